@@ -1,0 +1,20 @@
+# A library the host loads by file name: hidden by default, its own references
+# bound inside it (-Bsymbolic), and nothing needed but the C runtime.
+function(add_host_library name sources)
+  add_library(${name} SHARED ${sources})
+  target_include_directories(${name} PUBLIC
+    $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>
+    $<INSTALL_INTERFACE:include>)
+  target_compile_options(${name} PRIVATE
+    $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics>
+    -fvisibility=hidden -fvisibility-inlines-hidden -fno-semantic-interposition -O2)
+  # Linked by the C driver: no libstdc++, libgcc only statically.
+  set_target_properties(${name} PROPERTIES LINKER_LANGUAGE C
+    VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+  string(TOUPPER ${name} upper)
+  target_compile_definitions(${name} PRIVATE ${upper}_BUILD=1)
+  target_link_options(${name} PRIVATE -Wl,-Bsymbolic -Wl,--as-needed -static-libgcc)
+  if(NOT TARN6_SANITIZE)
+    target_link_options(${name} PRIVATE -Wl,-z,defs)
+  endif()
+endfunction()

@@ -1,0 +1,106 @@
+// Internal: the arithmetic steps of tarn6, each defined once and inlined into
+// the exported routine and into every loop that performs it.
+#pragma once
+#include <stdint.h>
+#include "tarn6/tarn6.h"
+
+namespace tarn6 {
+
+using u64 = uint64_t;
+using i64 = int64_t;
+using u128 = unsigned __int128;
+
+inline u64 hi(u128 x) { return (u64)(x >> 64); }
+inline u64 lo(u128 x) { return (u64)x; }
+
+// Residues below p < 2^63: a - p + b and a - b fit a signed word, so the sign
+// bit alone says whether p goes back.
+inline i64 add_mod(i64 a, i64 b, i64 p) {
+  i64 t = (i64)((u64)a - (u64)p + (u64)b);
+  return t + (p & (t >> 63));
+}
+inline i64 sub_mod(i64 a, i64 b, i64 p) {
+  i64 t = (i64)((u64)a - (u64)b);
+  return t + (p & (t >> 63));
+}
+inline i64 neg_mod(i64 a, i64 p) { return a == 0 ? 0 : p - a; }
+
+// One 128-by-64 hardware division; the caller guarantees hi < d.
+inline u64 div_hw(u64 h, u64 l, u64 d, u64* rem) {
+#if defined(__x86_64__)
+  u64 q, r;
+  __asm__("divq %4" : "=a"(q), "=d"(r) : "a"(l), "d"(h), "rm"(d) : "cc");
+  *rem = r;
+  return q;
+#else
+  u128 n = ((u128)h << 64) | l;
+  *rem = (u64)(n % d);
+  return (u64)(n / d);
+#endif
+}
+inline u64 rem_hw(u64 h, u64 l, u64 d) {
+  u64 r;
+  div_hw(h, l, d, &r);
+  return r;
+}
+// a*b mod p by the hardware product and division; needs hi(a*b) < p.
+inline i64 mul_hw(u64 a, u64 b, i64 p) {
+  u128 t = (u128)a * b;
+  return (i64)rem_hw(hi(t), lo(t), (u64)p);
+}
+
+// Extended Euclid on (a, p), truncating signed division; 0 when no inverse.
+inline i64 inverse(i64 a, i64 p) {
+  i64 r0 = a, r1 = p, s0 = 1, s1 = 0;
+  while (r1 != 0) {
+    i64 q = r0 / r1;
+    i64 t = r0 - q * r1; r0 = r1; r1 = t;
+    t = s0 - q * s1; s0 = s1; s1 = t;
+  }
+  if (r0 != 1) return 0;
+  return s0 < 0 ? s0 + p : s0;
+}
+
+// The one-word record: d = p << shift, v = floor((2^128-1)/d) - 2^64.
+// A zero modulus yields the all-zero record without dividing (nothing hangs);
+// reductions by it give unspecified words.
+inline recip make_recip1(u64 p) {
+  if (p == 0) return recip{0, 0, 0, 0};
+  u64 s = (u64)__builtin_clzll(p);
+  u64 d = p << s;
+  u64 r;
+  u64 v = div_hw(~d, ~(u64)0, d, &r);
+  return recip{s, v, d, d};
+}
+
+// Two-by-one division by an invariant divisor (Moller-Granlund): u1*2^64+u0
+// with u1 < d; returns the remainder, optionally the quotient.
+inline u64 reduce_preinv(u64 u1, u64 u0, u64 v, u64 d, u64* quot = nullptr) {
+  u128 q = (u128)v * u1 + (((u128)(u1 + 1) << 64) | u0);
+  u64 q1 = hi(q), q0 = lo(q);
+  u64 r = u0 - q1 * d;
+  u64 m = -(u64)(r > q0);       // selection, not a branch
+  q1 += m;
+  r += m & d;
+  if (r >= d) { r -= d; q1 += 1; }
+  if (quot) *quot = q1;
+  return r;
+}
+
+// a * b mod p, with b already shifted left by R.shift (b < p before shifting).
+inline u64 mul_preinv(u64 a, u64 b_shifted, const recip& R) {
+  u128 u = (u128)a * b_shifted;
+  return reduce_preinv(hi(u), lo(u), R.v, R.d0) >> R.shift;
+}
+// a * b mod p for a residue b: shifts b itself.
+inline u64 mulrec(u64 a, u64 b, const recip& R) { return mul_preinv(a, b << R.shift, R); }
+
+// The generator step shared by rand64s, polrand64s and polsplit64s.
+inline i64 draw(i64 n) {
+  u64 t = (u64)mult * (u64)seed;
+  seed = (int64_t)((u64)mult * t);
+  i64 r = (i64)(((t >> 32) << 31) | ((u64)seed >> 32));
+  return r % n;
+}
+
+}  // namespace tarn6

@@ -1,0 +1,95 @@
+/* tarn6: exact arithmetic modulo a word-sized prime p < 2^63, for a host that
+ * loads the library by file name and calls its routines by name.
+ *
+ * Conventions (valid C and C++):
+ *  - A word is int64_t (uint64_t where the routine says unsigned); degrees and
+ *    counts of dense polynomials are int32_t; the zero polynomial has degree -1.
+ *  - The caller owns and sizes every array; no routine keeps a pointer.
+ *  - Fatal errors print one line on stdout and end the process with status 1.
+ *  - Zero modulus: outside every contract. recip1(0) returns the all-zero record
+ *    without dividing, so nothing hangs; routines that reduce by such a record
+ *    return unspecified words, and routines that divide by p in hardware raise
+ *    the processor's divide error (SIGFPE), as any division by zero does.
+ */
+#ifndef TARN6_TARN6_H
+#define TARN6_TARN6_H
+
+#include <stdint.h>
+
+#if defined(TARN6_BUILD)
+#define TARN6_API __attribute__((visibility("default")))
+#else
+#define TARN6_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Reciprocal record, passed by value. One-word modulus p: shift = clz(p),
+ * d0 = d1 = p << shift, v = floor((2^128-1)/d0) - 2^64. Two-word modulus m:
+ * see recip2. */
+typedef struct recip {
+  uint64_t shift;
+  uint64_t v;
+  uint64_t d0;
+  uint64_t d1;
+} recip;
+
+/* ---- Generator state and exported data words (zero at load) ----------- */
+/* Drawing routines (rand64s, polrand64s, polsplit64s, polroots64s) read and
+ * write mult and seed without locks: callers that draw serialise their calls. */
+TARN6_API extern int64_t mult;
+TARN6_API extern int64_t seed;
+TARN6_API extern int64_t CNTR;               /* read and written by no routine */
+TARN6_API extern int64_t assert_UINT64_size; /* read and written by no routine */
+TARN6_API extern int32_t __int128zero;       /* reserved for the zero modulus; unused */
+TARN6_API extern int32_t __int128junk;       /* reserved for the zero modulus; unused */
+
+/* ---- Scalar arithmetic modulo p (residues in [0, p)) ------------------- */
+TARN6_API int64_t add64s(int64_t a, int64_t b, int64_t p);    /* (a+b) mod p, branch-free */
+TARN6_API int64_t sub64s(int64_t a, int64_t b, int64_t p);    /* (a-b) mod p, branch-free */
+TARN6_API int64_t neg64s(int64_t a, int64_t p);               /* 0 for a = 0, else p-a */
+TARN6_API int64_t mul64s(uint64_t a, uint64_t b, int64_t p);  /* a*b mod p; needs hi(a*b) < p */
+TARN6_API int64_t mulmod64(uint64_t a, uint64_t b, int64_t p);/* same as mul64s */
+TARN6_API int64_t modinv64s(int64_t a, int64_t p);            /* inverse, or 0 when none */
+TARN6_API int64_t powmod64s(int64_t a, int64_t n, int64_t p); /* a in (-p,p); 1 when n <= 0 */
+TARN6_API int64_t rand64s(int64_t n);                         /* next draw in [0, n); advances seed */
+TARN6_API int32_t min32s(int32_t a, int32_t b);
+TARN6_API int32_t max32s(int32_t a, int32_t b);
+
+/* ---- One-word reciprocal reduction -------------------------------------- */
+TARN6_API recip recip1(uint64_t p);                              /* record of p (p = 0: all zero) */
+TARN6_API int64_t mulrec64(uint64_t a, int64_t b, recip R);      /* a*b mod p; a any word, b residue */
+TARN6_API void rec128(uint64_t *X, recip R);                     /* X[0] := X/p, X[1] := X mod p; X[1] < p */
+TARN6_API int64_t powmodP64s(int64_t a, int64_t n, int64_t p, recip R); /* as powmod64s */
+TARN6_API int64_t powmodPnew(int64_t a, int64_t n, const int64_t *T, recip R);
+  /* a^n mod p from T[k] = a^k (k < 64); n < 0 prints "powmod -ve", exits 1 */
+
+/* ---- 128- and 256-bit arithmetic ---------------------------------------- */
+
+/* ---- Wide division ------------------------------------------------------ */
+
+/* ---- Two-word reciprocal reduction -------------------------------------- */
+
+/* ---- Dense polynomials: utilities ---------------------------------------- */
+
+/* ---- Dense polynomials: evaluation and Taylor shift --------------------- */
+
+/* ---- Dense polynomials: linear operations ------------------------------- */
+
+/* ---- Dense polynomials: products and division --------------------------- */
+
+/* ---- GCD, extended GCD, powering and roots ------------------------------ */
+
+/* ---- Sparse interpolation ------------------------------------------------ */
+
+/* ---- Monomial evaluation sequences -------------------------------------- */
+
+/* ---- Host objects: degrees, term counts, support, evaluation ----------- */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* TARN6_TARN6_H */
