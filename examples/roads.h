@@ -1,0 +1,25 @@
+// Each road of the example registers itself; road.cpp runs them in order.
+#pragma once
+#include <stdio.h>
+#include <time.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace roads {
+
+inline std::map<int, std::pair<std::string, std::function<bool()>>>& all() {
+  static std::map<int, std::pair<std::string, std::function<bool()>>> r;
+  return r;
+}
+struct Register {
+  Register(int order, const char* name, std::function<bool()> run) { all()[order] = {name, run}; }
+};
+inline double now_us() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
+}
+
+}  // namespace roads
