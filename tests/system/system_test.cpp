@@ -37,8 +37,12 @@ DynInfo read_dynamic(const std::string& path) {
       size_t n = s.sh_size / sizeof(Elf64_Sym);
       for (size_t k = 1; k < n; k++) {
         int bind = ELF64_ST_BIND(sym[k].st_info);
+        std::string name = strtab + sym[k].st_name;
+#ifdef SANITIZED
+        if (name.rfind("__odr_asan", 0) == 0 || name.rfind("__asan", 0) == 0) continue;  // instrumentation
+#endif
         if (sym[k].st_shndx != SHN_UNDEF && (bind == STB_GLOBAL || bind == STB_WEAK))
-          info.exports.insert(strtab + sym[k].st_name);
+          info.exports.insert(name);
       }
     } else if (s.sh_type == SHT_DYNAMIC) {
       auto* dyn = reinterpret_cast<const Elf64_Dyn*>(img.data() + s.sh_offset);
