@@ -73,17 +73,36 @@ inline recip make_recip1(u64 p) {
   return recip{s, v, d, d};
 }
 
+// x := y when a > b (unsigned), x := y when a >= b: conditional moves, so the
+// corrections never become data-dependent branches.
+inline u64 move_if_above(u64 x, u64 y, u64 a, u64 b) {
+#if defined(__x86_64__)
+  __asm__("cmpq %2, %3\n\tcmovaq %1, %0" : "+r"(x) : "r"(y), "r"(b), "r"(a) : "cc");
+  return x;
+#else
+  return a > b ? y : x;
+#endif
+}
+inline u64 move_if_not_below(u64 x, u64 y, u64 a, u64 b) {
+#if defined(__x86_64__)
+  __asm__("cmpq %2, %3\n\tcmovaeq %1, %0" : "+r"(x) : "r"(y), "r"(b), "r"(a) : "cc");
+  return x;
+#else
+  return a >= b ? y : x;
+#endif
+}
+
 // Two-by-one division by an invariant divisor (Moller-Granlund): u1*2^64+u0
 // with u1 < d; returns the remainder, optionally the quotient.
 inline u64 reduce_preinv(u64 u1, u64 u0, u64 v, u64 d, u64* quot = nullptr) {
   u128 q = (u128)v * u1 + (((u128)(u1 + 1) << 64) | u0);
   u64 q1 = hi(q), q0 = lo(q);
   u64 r = u0 - q1 * d;
-  u64 m = -(u64)(r > q0);       // selection, not a branch
-  q1 += m;
-  r += m & d;
-  if (r >= d) { r -= d; q1 += 1; }
-  if (quot) *quot = q1;
+  // r + d and r - d are formed beside the comparisons: one move each on the chain.
+  if (quot) *quot = q1 - (r > q0);
+  r = move_if_above(r, r + d, r, q0);
+  if (quot) *quot += (r >= d);
+  r = move_if_not_below(r, r - d, r, d);
   return r;
 }
 
