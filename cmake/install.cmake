@@ -1,0 +1,39 @@
+# cmake --install: the libraries (with SONAME and version), their public
+# headers, the host-object builder, pkg-config files and a CMake package
+# (find_package(tarn6) gives tarn6::tarn6 and tarn6::fell).
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(INSTALLED_LIBS tarn6)
+if(TARGET fell)
+  list(APPEND INSTALLED_LIBS fell)
+endif()
+install(TARGETS ${INSTALLED_LIBS} EXPORT tarn6Targets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/tarn6/tarn6.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tarn6)
+if(TARGET fell)
+  install(FILES ${CMAKE_SOURCE_DIR}/fell/fell.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/fell)
+endif()
+# The builder and the object layout it relies on, for C++ callers outside the host.
+file(GLOB HOST_PUBLIC_HEADERS ${CMAKE_SOURCE_DIR}/tarn6/host/builder.h ${CMAKE_SOURCE_DIR}/tarn6/host/layout.h)
+if(HOST_PUBLIC_HEADERS)
+  install(FILES ${HOST_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tarn6/host)
+endif()
+
+set(PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/tarn6)
+install(EXPORT tarn6Targets NAMESPACE tarn6:: DESTINATION ${PACKAGE_DIR})
+configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/tarn6Config.cmake.in
+  ${CMAKE_BINARY_DIR}/tarn6Config.cmake INSTALL_DESTINATION ${PACKAGE_DIR})
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/tarn6ConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/tarn6Config.cmake ${CMAKE_BINARY_DIR}/tarn6ConfigVersion.cmake
+  DESTINATION ${PACKAGE_DIR})
+
+# pkg-config files locate the prefix from their own place, so an installed
+# tree can be moved.
+file(RELATIVE_PATH PC_TO_PREFIX ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+foreach(lib ${INSTALLED_LIBS})
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/lib.pc.in ${CMAKE_BINARY_DIR}/${lib}.pc @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/${lib}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endforeach()
