@@ -73,12 +73,43 @@ TARN6_API int64_t powmodPnew(int64_t a, int64_t n, const int64_t *T, recip R);
 /* ---- Two-word reciprocal reduction -------------------------------------- */
 
 /* ---- Dense polynomials: utilities ---------------------------------------- */
+/* A polynomial is a word array, lowest degree first, with an int32_t degree
+ * (-1 for zero). Printing uses "%lld" for coefficients and x for the variable. */
+TARN6_API void vecfill64s(int64_t a, int64_t *V, int32_t n);              /* V[0..n-1] := a; nothing for n <= 0 */
+TARN6_API void polcopy64s(const int64_t *A, int32_t d, int64_t *B);       /* B[0..d] := A[0..d]; B = A allowed, no other overlap */
+TARN6_API void polrand64s(int64_t *A, int32_t d, int64_t p);              /* A[0..d-1] := d draws mod p, A[d] := 1; d >= 0; returns nothing */
+TARN6_API void vecprint64s(const int64_t *V, int32_t n);                  /* prints "[v0, v1];" and a newline */
+TARN6_API int32_t vecequal64s(const int64_t *A, const int64_t *B, int32_t n); /* 1 when A[0..n-1] = B[0..n-1] (or n <= 0), else 0 */
+TARN6_API void polprint64s(const int64_t *A, int32_t d);                  /* prints "3*x^2+5;" ("0;" for d = -1) and a newline */
+TARN6_API int32_t polequal64s(const int64_t *A, const int64_t *B, int32_t d); /* 1 when A[0..d] = B[0..d] (or d < 0), else 0 */
+TARN6_API int64_t *array(int64_t n);    /* malloc of n words, caller frees; failure, n < 0 or 8n past INT64_MAX:
+                                           prints "out of memory", exits 1 */
+TARN6_API int32_t *array32s(int64_t n); /* malloc of n int32_t, caller frees; failure, n < 0 or 4n past INT64_MAX:
+                                           prints "out of memory", exits 1 */
 
 /* ---- Dense polynomials: evaluation and Taylor shift --------------------- */
 
 /* ---- Dense polynomials: linear operations ------------------------------- */
 
 /* ---- Dense polynomials: products and division --------------------------- */
+/* Coefficients are residues; one hardware division per output coefficient. */
+TARN6_API int32_t polmul64s(const int64_t *A, const int64_t *B, int64_t *Z, int32_t dA, int32_t dB, int64_t p);
+  /* Z[0..dA+dB] := A*B mod p, returns the trimmed degree (-1, Z untouched, if either is zero);
+     Z may be A or B when that array holds dA+dB+1 words */
+TARN6_API int32_t polsqr64s(const int64_t *A, int64_t *Z, int32_t d, int64_t p);
+  /* Z[0..2d] := A^2 mod p, returns the trimmed degree (d < 0: returns d, Z untouched);
+     Z may be A when it holds 2d+1 words */
+TARN6_API int32_t poldiv64s(int64_t *A, const int64_t *B, int32_t dA, int32_t dB, int64_t p);
+  /* in place: A[dB..dA] := quotient, A[0..dB-1] := remainder; returns the remainder's degree;
+     dA < dB: returns dA, A unchanged; B must not overlap A; lc(B) without inverse gives
+     quotient 0; dB < 0 prints "division by zero", exits 1 */
+TARN6_API int32_t polsubmul(int64_t *A, const int64_t *B, int64_t a, int64_t b, int32_t dA, int32_t dB, int64_t p);
+  /* in place: A := A - (a*x + b)*B mod p, returns the new degree (a word equal to p counts as
+     zero); A holds max(dA, dB+1)+1 words, A[dA+1..dB+1] are cleared first; B must not overlap A */
+TARN6_API int32_t polsubmulP(int64_t *A, const int64_t *B, int64_t a, int64_t b, int32_t dA, int32_t dB,
+                             int64_t p, recip R);
+  /* as polsubmul with products reduced by R, the record of p; when the degree stays dA, prints
+     "polsubmul failure: dAin=%d dAout=%d\n" and returns dA */
 
 /* ---- GCD, extended GCD, powering and roots ------------------------------ */
 

@@ -118,23 +118,22 @@ TEST_F(Binding, Tarn6UsesItsOwnGeneratorAndAllocators) {
   EXPECT_EQ(rand64s_(7), 1);
   EXPECT_EQ(*s, 0x0717C7ECCF39B139LL);
   auto polrand = reinterpret_cast<void (*)(int64_t*, int32_t, int64_t)>(dlsym(lib, "polrand64s"));
-  if (polrand) {
-    int64_t A[4];
-    polrand(A, 3, 7);
-    EXPECT_EQ(A[0], 4);  // the draws continue the library's own sequence
-    EXPECT_EQ(A[1], 5);
-    EXPECT_EQ(A[3], 1);
-  }
+  ASSERT_NE(polrand, nullptr);
+  int64_t A[4];
+  polrand(A, 3, 7);
+  EXPECT_EQ(A[0], 4);  // the draws continue the library's own sequence
+  EXPECT_EQ(A[1], 5);
+  EXPECT_EQ(A[3], 1);
   auto arr = reinterpret_cast<int64_t* (*)(int64_t)>(dlsym(lib, "array"));
   auto arr32 = reinterpret_cast<int32_t* (*)(int64_t)>(dlsym(lib, "array32s"));
-  if (arr && arr32) {
-    int64_t* a = arr(4);
-    int32_t* b = arr32(4);
-    EXPECT_NE(a, nullptr);
-    EXPECT_NE(b, nullptr);
-    free(a);
-    free(b);
-  }
+  ASSERT_NE(arr, nullptr);
+  ASSERT_NE(arr32, nullptr);
+  int64_t* a = arr(4);
+  int32_t* b = arr32(4);
+  EXPECT_NE(a, nullptr);
+  EXPECT_NE(b, nullptr);
+  free(a);
+  free(b);
   EXPECT_EQ(fake_word("mult"), 77);
   EXPECT_EQ(fake_word("seed"), 88);
   EXPECT_EQ(fake_word("fake_array_calls"), 0);
