@@ -1,0 +1,86 @@
+// Berlekamp-Massey in its Euclidean form: the remainder sequence of x^(2t) and
+// the reversed sequence polynomial, stopped at the first remainder of degree
+// below t; the cofactor of the sequence there, made monic, is Lambda.
+#include <string.h>
+
+#include "tarn6/dense/dense.h"
+#include "tarn6/modarith/modarith.h"
+
+using namespace tarn6;
+
+namespace {
+
+// V0 := V0 - P[0..k], returning the new degree of V0 (degree dv0 on entry).
+int32_t sub_cofactor(i64* V0, int32_t dv0, const i64* P, int32_t k, i64 p) {
+  int32_t low = dv0 < k ? dv0 : k;
+  for (int32_t i = 0; i <= low; i++) V0[i] = sub_mod(V0[i], P[i], p);
+  if (k > dv0) {
+    for (int32_t i = dv0 + 1; i <= k; i++) V0[i] = neg_mod(P[i], p);
+    return k;
+  }
+  if (k < dv0) return dv0;
+  return trimmed_degree(V0, k);
+}
+
+}  // namespace
+
+extern "C" TARN6_API int32_t BerlekampMassey64s(const int64_t* a, int32_t N, int64_t* Lambda, int64_t* W,
+                                                int64_t p) {
+  int32_t b = trimmed_degree(a, N - 1) + 1;
+  if (b <= 1) {
+    Lambda[0] = 1;
+    return 0;
+  }
+  const int32_t t = b / 2;
+  // R0 has 2t + 1 words, R1 2t, V0 and V1 t + 1 each. The pairs trade arrays
+  // as the sequence advances, and no polynomial outgrows the smaller array of
+  // its pair: remainders after the first have degree below 2t, and every
+  // cofactor has degree 2t minus the degree of a divisor, at most t.
+  i64* R0 = W;
+  i64* R1 = W + 2 * t + 1;
+  i64* V0 = W + 4 * t + 1;
+  i64* V1 = W + 5 * t + 2;
+  memset(R0, 0, sizeof(i64) * (size_t)(2 * t));
+  R0[2 * t] = 1;
+  for (int32_t i = 0; i < 2 * t; i++) R1[i] = a[2 * t - 1 - i];
+  V1[0] = 1;
+  int32_t c = 2 * t, dv0 = -1, dv1 = 0;
+  int32_t d = trimmed_degree(R1, 2 * t - 1);
+  if (d < 0) return -1;
+  if (d < t) {
+    Lambda[0] = 1;
+    return 0;
+  }
+  for (;;) {
+    int32_t e;
+    if (d > 0 && c == d + 1) {
+      // The usual step: the quotient q1*x + q0 from the two leading words, the
+      // remainder and the cofactor each in one pass.
+      i64 inv = inverse(R1[d], p);
+      i64 q1 = mul_hw((u64)R0[c], (u64)inv, p);
+      i64 q0 = mul_hw((u64)sub_mod(R0[c - 1], mul_hw((u64)q1, (u64)R1[d - 1], p), p), (u64)inv, p);
+      e = polsubmul(R0, R1, q1, q0, c, d, p);
+      dv0 = polsubmul(V0, V1, q1, q0, dv0, dv1, p);
+    } else {
+      // Lambda holds Q*V1 here: its degree is that of the new cofactor, <= t.
+      e = poldiv64s(R0, R1, c, d, p);
+      int32_t k = polmul64s(R0 + d, V1, Lambda, c - d, dv1, p);
+      dv0 = sub_cofactor(V0, dv0, Lambda, k, p);
+    }
+    if (e < t) break;
+    i64* T = R0; R0 = R1; R1 = T;
+    T = V0; V0 = V1; V1 = T;
+    c = d;
+    d = e;
+    int32_t dt = dv0; dv0 = dv1; dv1 = dt;
+  }
+  const int32_t L = dv0;
+  if (L < 0) return L;
+  memcpy(Lambda, V0, sizeof(i64) * (size_t)(L + 1));
+  if (Lambda[L] != 1) {
+    i64 inv = inverse(Lambda[L], p);
+    for (int32_t i = 0; i < L; i++) Lambda[i] = mul_hw((u64)Lambda[i], (u64)inv, p);
+    Lambda[L] = 1;
+  }
+  return L;
+}

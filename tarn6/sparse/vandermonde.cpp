@@ -1,0 +1,88 @@
+// The product of linear factors by recursive halving, and the transposed
+// Vandermonde solver built on it: O(n^2) through the quotients Lambda/(x - m_i).
+#include <string.h>
+
+#include "tarn6/dense/dense.h"
+#include "tarn6/modarith/modarith.h"
+
+using namespace tarn6;
+
+extern "C" {
+
+TARN6_API void polLambda64s(const int64_t* m, int32_t n, int64_t* L, int64_t* W, int64_t p) {
+  if (n == 0) {
+    L[0] = 1;
+    return;
+  }
+  if (n == 1) {
+    L[0] = neg_mod(m[0], p);
+    L[1] = 1;
+    return;
+  }
+  if (n == 2) {
+    L[0] = mul_hw((u64)m[0], (u64)m[1], p);
+    L[1] = neg_mod(add_mod(m[0], m[1], p), p);
+    L[2] = 1;
+    return;
+  }
+  const int32_t h = n / 2;
+  // The halves share W one after the other; the second one's constant term
+  // overwrites the first one's leading 1, which stays implied.
+  polLambda64s(m, h, L, W, p);
+  polLambda64s(m + h, n - h, L + h, W, p);
+  // W = T1 | T2, the halves without their leading x^h and x^(n-h).
+  memcpy(W, L, sizeof(i64) * (size_t)n);
+  polmul64s(W, W + h, L, h - 1, n - h - 1, p);
+  L[n - 1] = 0;
+  L[n] = 1;
+  // Lambda1*Lambda2 = x^n + x^(n-h)*T1 + x^h*T2 + T1*T2.
+  for (int32_t i = 0; i < h; i++) L[n - h + i] = add_mod(L[n - h + i], W[i], p);
+  for (int32_t i = 0; i < n - h; i++) L[h + i] = add_mod(L[h + i], W[h + i], p);
+}
+
+TARN6_API void Vander(int64_t* c, const int64_t* v, const int64_t* m, int64_t* L, int64_t* W, int64_t* D,
+                      int32_t n, int64_t p, int64_t s) {
+  const recip R = make_recip1((u64)p);
+  const u64 sh = R.shift;
+  polLambda64s(m, n, L, W, p);
+  D[1] = 1;
+  for (int32_t i = 0; i < n; i++) {
+    const u64 mi = (u64)m[i];
+    D[0] = neg_mod((i64)mi, p);
+    memcpy(W, L, sizeof(i64) * (size_t)(n + 1));
+    poldiv64s(W, D, n, 1, p);
+    // Q_i = Lambda/(x - m_i) is W[1..n]; W[0] is the zero remainder.
+    const i64* Q = W + 1;
+
+    // g = Q_i(m_i) = prod_{j != i} (m_i - m_j), by the Horner step of the
+    // evaluators, which takes its own record.
+    const recip Rh = make_recip1((u64)p);
+    u64 g = (u64)W[n];
+    for (int32_t k = n - 1; k >= 1; k--)
+      g = (u64)add_mod(W[k], (i64)mul_preinv(mi, g << Rh.shift, Rh), p);
+    const i64 inv_g = inverse((i64)g, p);
+
+    // u = sum_k Q_i[k] v[k] = y_i Q_i(m_i), since Q_i vanishes at the other points.
+    i64 u = 0;
+    for (int32_t k = 0; k < n; k++) u = add_mod(u, (i64)mul_preinv((u64)Q[k], (u64)v[k] << sh, R), p);
+    u64 y = mul_preinv((u64)inv_g, (u64)u << sh, R);
+
+    // y_i = c_i m_i^s: divide the shift out.
+    if (s != 0) {
+      const u64 inv_m = (u64)inverse((i64)mi, p);
+      if (s == 1) {
+        y = mul_preinv(inv_m, y << sh, R);
+      } else if (s >= 2) {
+        u64 base = inv_m;
+        for (u64 e = (u64)s; e; e >>= 1) {
+          const u64 bs = base << sh;
+          if (e & 1) y = mul_preinv(y, bs, R);
+          base = mul_preinv(base, bs, R);
+        }
+      }
+    }
+    c[i] = (i64)y;
+  }
+}
+
+}  // extern "C"

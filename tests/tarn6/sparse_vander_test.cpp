@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/peers.h"
+#include "support/sparse_interp.h"
+#include "support/support.h"
+#include "tarn6/tarn6.h"
+
+using support::Guarded;
+using support::ref_add;
+using support::ref_mul;
+using support::ref_pow;
+
+namespace {
+
+struct LambdaCase {
+  std::vector<int64_t> m;
+  std::vector<int64_t> L;
+};
+
+TEST(PolLambda, EdgeCasesModulo101) {
+  const std::vector<LambdaCase> cases = {
+      {{}, {1}},
+      {{0}, {0, 1}},
+      {{7}, {94, 1}},
+      {{3, 5}, {15, 93, 1}},
+      {{3, 5, 0}, {0, 15, 93, 1}},
+      {{0, 3, 5}, {0, 15, 93, 1}},
+      {{5, 0, 3}, {0, 15, 93, 1}},
+      {{100, 100}, {1, 2, 1}},  // (x + 1)^2
+  };
+  for (const LambdaCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.m));
+    int n = (int)c.m.size();
+    Guarded<> L(n + 1), W(n);
+    std::vector<int64_t> w_before = W.vec();
+    polLambda64s(c.m.data(), n, L.data(), W.data(), 101);
+    EXPECT_EQ(L.vec(), c.L);
+    if (n <= 2) {
+      EXPECT_EQ(W.vec(), w_before);  // small cases need no scratch
+    }
+    EXPECT_TRUE(L.intact() && W.intact());
+  }
+}
+
+TEST(PolLambda, MatchesTheProductOfLinearFactors) {
+  support::Rng rng(41);
+  for (int64_t p : support::primes()) {
+    for (int rep = 0; rep < 60; rep++) {
+      int n = rep < 8 ? rep : rng.range(0, 300);
+      std::vector<int64_t> m(n);
+      for (auto& x : m) x = rng.residue(p);  // repeats and zeros allowed
+      SCOPED_TRACE(::testing::Message() << "p=" << p << " n=" << n);
+      Guarded<> L(n + 1), W(n);
+      polLambda64s(m.data(), n, L.data(), W.data(), p);
+      EXPECT_TRUE(L.intact() && W.intact());
+#ifdef HAVE_PEERS
+      support::FPoly f(p);
+      nmod_poly_product_roots_nmod_vec(f, (mp_srcptr)m.data(), n);
+      EXPECT_EQ(L.vec(), f.coeffs());
+#else
+      EXPECT_EQ(L.vec(), support::ref_product_of_linear(m, p));
+#endif
+    }
+  }
+}
+
+// sum_i c[i] m[i]^(s+k) for k = 0..n-1, with no shift for s < 0.
+std::vector<int64_t> transposed_times(const std::vector<int64_t>& c, const std::vector<int64_t>& m, int64_t s,
+                                      int64_t p) {
+  return support::geometric_sum(c, m, s < 0 ? 0 : (uint64_t)s, (int)m.size(), p);
+}
+
+struct VanderRun {
+  std::vector<int64_t> c, L, D;
+  bool intact;
+};
+
+VanderRun run_vander(const std::vector<int64_t>& v, const std::vector<int64_t>& m, int64_t s, int64_t p) {
+  int n = (int)m.size();
+  Guarded<> c(n), L(n + 1), W(n + 1), D(2);
+  Vander(c.data(), v.data(), m.data(), L.data(), W.data(), D.data(), n, p, s);
+  return {c.vec(), L.vec(), D.vec(), c.intact() && L.intact() && W.intact() && D.intact()};
+}
+
+TEST(Vander, EmptySystemStoresOnlyLambdaAndTheDivisorsOne) {
+  Guarded<> c(0), L(1), W(1), D(2);
+  std::vector<int64_t> w_before = W.vec(), d_before = D.vec();
+  Vander(c.data(), nullptr, nullptr, L.data(), W.data(), D.data(), 0, 101, 2);
+  EXPECT_EQ(L[0], 1);
+  EXPECT_EQ(D[1], 1);
+  EXPECT_EQ(D[0], d_before[0]);
+  EXPECT_EQ(W.vec(), w_before);
+  EXPECT_TRUE(c.intact() && L.intact() && W.intact() && D.intact());
+}
+
+// The spec's own examples: values built from known coefficients come back.
+TEST(Vander, KnownCoefficientsComeBack) {
+  const int64_t p = 101;
+  const std::vector<int64_t> m = {3, 7, 50, 100}, c = {1, 20, 99, 5};
+  for (int64_t s : {0LL, 1LL, 2LL, 77LL}) {
+    SCOPED_TRACE(s);
+    EXPECT_EQ(run_vander(transposed_times(c, m, s, p), m, s, p).c, c);
+  }
+  // s < 0: the values are built with the exponent k alone.
+  EXPECT_EQ(run_vander(transposed_times(c, m, 0, p), m, -3, p).c, c);
+}
+
+TEST(Vander, RepeatedPointsGiveZeroAndTheOthersTheFormula) {
+  const int64_t p = 101;
+  const std::vector<int64_t> m = {3, 3, 5}, v = {4, 17, 60};
+  for (int64_t s : {0LL, 1LL}) {
+    SCOPED_TRACE(s);
+    VanderRun r = run_vander(v, m, s, p);
+    EXPECT_EQ(r.c[0], 0);
+    EXPECT_EQ(r.c[1], 0);
+    // Q = (x - 3)^2 = 9 - 6x + x^2, Q(5) = 4: c[2] = (Q . v) / 4 / 5^s.
+    int64_t u = ref_add(ref_add(ref_mul(9, v[0], p), ref_mul(95, v[1], p), p), v[2], p);
+    int64_t want = ref_mul(u, modinv64s(4, p), p);
+    if (s == 1) want = ref_mul(want, modinv64s(5, p), p);
+    EXPECT_EQ(r.c[2], want);
+    EXPECT_TRUE(r.intact);
+  }
+}
+
+TEST(Vander, ZeroPoint) {
+  const int64_t p = 101;
+  const std::vector<int64_t> m = {0, 4, 9}, c = {8, 1, 33};
+  // s = 0: 0^0 = 1, the system is regular and solved.
+  EXPECT_EQ(run_vander(transposed_times(c, m, 0, p), m, 0, p).c, c);
+  // s >= 1: the zero point's column vanishes; its coefficient is 0.
+  for (int64_t s : {1LL, 2LL, 9LL}) {
+    SCOPED_TRACE(s);
+    VanderRun r = run_vander(transposed_times(c, m, s, p), m, s, p);
+    EXPECT_EQ(r.c, (std::vector<int64_t>{0, 1, 33}));
+  }
+}
+
+// Random right-hand sides: the solution solves the shifted transposed
+// system, Lambda is left in L and x - m[n-1] in D.
+TEST(Vander, SolvesTheShiftedTransposedSystem) {
+  support::Rng rng(42);
+  const std::vector<int64_t> shifts = {0, 1, 2, 3, (1LL << 40) + 7, INT64_MAX, -1, -3, INT64_MIN};
+  for (int64_t p : support::primes()) {
+    for (int rep = 0; rep < 45; rep++) {
+      int n = p == 7 ? rng.range(1, 6) : rng.range(1, 80);
+      int64_t s = shifts[rep % shifts.size()];
+      std::vector<int64_t> m = support::distinct_nonzero(rng, n, p), v(n);
+      for (auto& x : v) x = rng.residue(p);
+      SCOPED_TRACE(::testing::Message() << "p=" << p << " n=" << n << " s=" << s);
+      VanderRun r = run_vander(v, m, s, p);
+      EXPECT_EQ(transposed_times(r.c, m, s, p), v);
+      EXPECT_EQ(r.L, support::ref_product_of_linear(m, p));
+      EXPECT_EQ(r.D, (std::vector<int64_t>{m[n - 1] == 0 ? 0 : p - m[n - 1], 1}));
+      EXPECT_TRUE(r.intact);
+    }
+  }
+}
+
+}  // namespace
