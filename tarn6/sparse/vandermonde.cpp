@@ -54,17 +54,19 @@ TARN6_API void Vander(int64_t* c, const int64_t* v, const int64_t* m, int64_t* L
     // Q_i = Lambda/(x - m_i) is W[1..n]; W[0] is the zero remainder.
     const i64* Q = W + 1;
 
+    // In one pass, so that the dot product runs in the shadow of Horner's
+    // chain of dependent products:
     // g = Q_i(m_i) = prod_{j != i} (m_i - m_j), by the Horner step of the
-    // evaluators, which takes its own record.
-    const recip Rh = make_recip1((u64)p);
-    u64 g = (u64)W[n];
-    for (int32_t k = n - 1; k >= 1; k--)
-      g = (u64)add_mod(W[k], (i64)mul_preinv(mi, g << Rh.shift, Rh), p);
-    const i64 inv_g = inverse((i64)g, p);
-
+    // evaluators, which takes its own record;
     // u = sum_k Q_i[k] v[k] = y_i Q_i(m_i), since Q_i vanishes at the other points.
-    i64 u = 0;
-    for (int32_t k = 0; k < n; k++) u = add_mod(u, (i64)mul_preinv((u64)Q[k], (u64)v[k] << sh, R), p);
+    const recip Rh = make_recip1((u64)p);
+    u64 g = (u64)Q[n - 1];
+    i64 u = (i64)mul_preinv((u64)Q[n - 1], (u64)v[n - 1] << sh, R);
+    for (int32_t k = n - 2; k >= 0; k--) {
+      g = (u64)add_mod(Q[k], (i64)mul_preinv(mi, g << Rh.shift, Rh), p);
+      u = add_mod(u, (i64)mul_preinv((u64)Q[k], (u64)v[k] << sh, R), p);
+    }
+    const i64 inv_g = inverse((i64)g, p);
     u64 y = mul_preinv((u64)inv_g, (u64)u << sh, R);
 
     // y_i = c_i m_i^s: divide the shift out.
