@@ -118,15 +118,17 @@ TARN6_API int32_t polsubmulP(int64_t *A, const int64_t *B, int64_t a, int64_t b,
  * remainder sequence; only the first 2t terms are used, t = b/2 with b one past
  * the last non-zero term. Lambda: t+1 words, W: 6t+3 words of scratch
  * (floor(N/2)+1 and 6*floor(N/2)+3 always suffice). Returns deg Lambda, or -1
- * (Lambda untouched) when a[0..2t-1] are all zero; prints nothing. */
+ * (Lambda untouched) when a[0..2t-1] are all zero; N < 0 is taken as 0.
+ * Prints nothing. */
 TARN6_API int32_t BerlekampMassey64s(const int64_t *a, int32_t N, int64_t *Lambda, int64_t *W, int64_t p);
 /* L[0..n] := prod_{i<n} (x - m[i]), monic, by recursive halving; W: n words
- * of scratch (untouched for n <= 2); L must not overlap m or W. */
+ * of scratch (untouched for n <= 2); L must not overlap m or W; n < 0 is
+ * taken as 0. */
 TARN6_API void polLambda64s(const int64_t *m, int32_t n, int64_t *L, int64_t *W, int64_t p);
 /* c[0..n-1] solving sum_i c[i]*m[i]^(s+k) = v[k], k < n (no shift for s < 0);
  * L: n+1 words, left holding prod (x - m[i]); W: n+1 words of scratch; D: 2
  * words, left holding x - m[n-1]. All arrays distinct. A repeated point gets
- * c[i] = 0, and so does m[i] = 0 when s >= 1. */
+ * c[i] = 0, and so does m[i] = 0 when s >= 1; n < 0 is taken as 0. */
 TARN6_API void Vander(int64_t *c, const int64_t *v, const int64_t *m, int64_t *L, int64_t *W, int64_t *D,
                       int32_t n, int64_t p, int64_t s);
 

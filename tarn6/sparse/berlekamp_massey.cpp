@@ -26,7 +26,7 @@ int32_t sub_cofactor(i64* V0, int32_t dv0, const i64* P, int32_t k, i64 p) {
 
 extern "C" TARN6_API int32_t BerlekampMassey64s(const int64_t* a, int32_t N, int64_t* Lambda, int64_t* W,
                                                 int64_t p) {
-  int32_t b = trimmed_degree(a, N - 1) + 1;
+  int32_t b = N > 0 ? trimmed_degree(a, N - 1) + 1 : 0;  // N < 0 taken as 0
   if (b <= 1) {
     Lambda[0] = 1;
     return 0;

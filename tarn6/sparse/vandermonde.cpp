@@ -10,7 +10,7 @@ using namespace tarn6;
 extern "C" {
 
 TARN6_API void polLambda64s(const int64_t* m, int32_t n, int64_t* L, int64_t* W, int64_t p) {
-  if (n == 0) {
+  if (n <= 0) {  // a negative count is taken as 0
     L[0] = 1;
     return;
   }
@@ -54,11 +54,10 @@ TARN6_API void Vander(int64_t* c, const int64_t* v, const int64_t* m, int64_t* L
     // Q_i = Lambda/(x - m_i) is W[1..n]; W[0] is the zero remainder.
     const i64* Q = W + 1;
 
-    // In one pass, so that the dot product runs in the shadow of Horner's
-    // chain of dependent products:
-    // g = Q_i(m_i) = prod_{j != i} (m_i - m_j), by the Horner step of the
-    // evaluators, which takes its own record;
-    // u = sum_k Q_i[k] v[k] = y_i Q_i(m_i), since Q_i vanishes at the other points.
+    // Horner's rule for g = Q_i(m_i) = prod_{j != i} (m_i - m_j), with its
+    // record derived per point as the evaluators derive theirs; in the same
+    // pass u = sum_k Q_i[k] v[k] = y_i g, since Q_i vanishes at the other
+    // points. One pass, so the dot product runs in the shadow of Horner's chain.
     const recip Rh = make_recip1((u64)p);
     u64 g = (u64)Q[n - 1];
     i64 u = (i64)mul_preinv((u64)Q[n - 1], (u64)v[n - 1] << sh, R);

@@ -75,6 +75,13 @@ TEST(BerlekampMassey, EdgeCasesModulo101) {
   }
 }
 
+TEST(BerlekampMassey, NegativeCountIsTakenAsZero) {
+  Guarded<> lambda(1), W(3);
+  EXPECT_EQ(BerlekampMassey64s(nullptr, -4, lambda.data(), W.data(), 101), 0);
+  EXPECT_EQ(lambda[0], 1);
+  EXPECT_TRUE(lambda.intact() && W.intact());
+}
+
 TEST(BerlekampMassey, ZeroUsedTermsReturnMinusOneAndLeaveLambda) {
   // b = 3, t = 1: the used terms (0, 0) are zero though a[2] is not.
   std::vector<int64_t> a = {0, 0, 5};

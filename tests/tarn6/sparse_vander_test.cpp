@@ -84,15 +84,26 @@ VanderRun run_vander(const std::vector<int64_t>& v, const std::vector<int64_t>& 
   return {c.vec(), L.vec(), D.vec(), c.intact() && L.intact() && W.intact() && D.intact()};
 }
 
+// n = 0, and a negative count taken as 0.
 TEST(Vander, EmptySystemStoresOnlyLambdaAndTheDivisorsOne) {
-  Guarded<> c(0), L(1), W(1), D(2);
-  std::vector<int64_t> w_before = W.vec(), d_before = D.vec();
-  Vander(c.data(), nullptr, nullptr, L.data(), W.data(), D.data(), 0, 101, 2);
+  for (int32_t n : {0, -1, -7}) {
+    SCOPED_TRACE(n);
+    Guarded<> c(0), L(1), W(1), D(2);
+    std::vector<int64_t> w_before = W.vec(), d_before = D.vec();
+    Vander(c.data(), nullptr, nullptr, L.data(), W.data(), D.data(), n, 101, 2);
+    EXPECT_EQ(L[0], 1);
+    EXPECT_EQ(D[1], 1);
+    EXPECT_EQ(D[0], d_before[0]);
+    EXPECT_EQ(W.vec(), w_before);
+    EXPECT_TRUE(c.intact() && L.intact() && W.intact() && D.intact());
+  }
+}
+
+TEST(PolLambda, NegativeCountIsTakenAsZero) {
+  Guarded<> L(1), W(0);
+  polLambda64s(nullptr, -3, L.data(), W.data(), 101);
   EXPECT_EQ(L[0], 1);
-  EXPECT_EQ(D[1], 1);
-  EXPECT_EQ(D[0], d_before[0]);
-  EXPECT_EQ(W.vec(), w_before);
-  EXPECT_TRUE(c.intact() && L.intact() && W.intact() && D.intact());
+  EXPECT_TRUE(L.intact() && W.intact());
 }
 
 // The spec's own examples: values built from known coefficients come back.
