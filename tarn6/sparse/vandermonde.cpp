@@ -68,18 +68,15 @@ TARN6_API void Vander(int64_t* c, const int64_t* v, const int64_t* m, int64_t* L
     const i64 inv_g = inverse((i64)g, p);
     u64 y = mul_preinv((u64)inv_g, (u64)u << sh, R);
 
-    // y_i = c_i m_i^s: divide the shift out.
-    if (s != 0) {
-      const u64 inv_m = (u64)inverse((i64)mi, p);
-      if (s == 1) {
-        y = mul_preinv(inv_m, y << sh, R);
-      } else if (s >= 2) {
-        u64 base = inv_m;
-        for (u64 e = (u64)s; e; e >>= 1) {
-          const u64 bs = base << sh;
-          if (e & 1) y = mul_preinv(y, bs, R);
-          base = mul_preinv(base, bs, R);
-        }
+    // y_i = c_i m_i^s: divide the shift out (none for s <= 0).
+    if (s == 1) {
+      y = mul_preinv((u64)inverse((i64)mi, p), y << sh, R);
+    } else if (s >= 2) {
+      u64 base = (u64)inverse((i64)mi, p);
+      for (u64 e = (u64)s; e; e >>= 1) {
+        const u64 bs = base << sh;
+        if (e & 1) y = mul_preinv(y, bs, R);
+        base = mul_preinv(base, bs, R);
       }
     }
     c[i] = (i64)y;
