@@ -112,6 +112,30 @@ TARN6_API int32_t polsubmulP(int64_t *A, const int64_t *B, int64_t a, int64_t b,
      "polsubmul failure: dAin=%d dAout=%d\n" and returns dA */
 
 /* ---- GCD, extended GCD, powering and roots ------------------------------ */
+/* p prime, coefficients residues, inputs normalized; no allocation. */
+TARN6_API int32_t polgcd64s(int64_t *A, int64_t *B, int32_t dA, int32_t dB, int64_t p);
+  /* monic gcd into A[0..g], returns g; A and B distinct, both destroyed; a zero input prints
+     "division by zero", exits 1; a linear step whose degree does not drop (p not prime) prints
+     "failure" and keeps the low words as the remainder, so the sequence still ends */
+TARN6_API void polgcdext64s(int64_t *A, int64_t *B, int32_t dA, int32_t dB, int64_t *G, int64_t *S,
+                            int64_t *T, int32_t *dG, int32_t *dS, int32_t *dT, int64_t *W, int64_t p);
+  /* G monic gcd (max(dA,dB)+1 words), S*A + T*B = G with S of dB+1 and T of dA+1 words, each
+     skippable by NULL (then its degree output and its half of W are untouched);
+     W: 2*(max(dA,dB)+1) words; A, B destroyed; all arrays distinct; a zero input prints
+     "inputs must be non-zero", exits 1 */
+TARN6_API int32_t polpowmod64s(int64_t *A, int64_t n, const int64_t *M, int32_t dA, int32_t dM,
+                               int64_t *R, int64_t *W, int64_t p);
+  /* R := A^n mod M (max(dM,1) words), returns its degree; A reduced mod M in place when
+     dA >= dM; W: max(2*dM-1,1) words; n = 0 gives 1 whatever M; n < 0 (top bit set) gives
+     A mod M as n = 1; M zero with n >= 1 prints "division by zero", exits 1 */
+TARN6_API void polsplit64s(int64_t *F, int32_t d, int64_t *roots, int64_t *W, int64_t p);
+  /* the d roots (non-zero) of F, monic product of distinct linear factors, into roots[0..d-1];
+     F destroyed; W: 3d-1 words (none for d = 1); p odd; draws from mult and seed */
+TARN6_API int32_t polroots64s(int64_t *f, int32_t n, int64_t *roots, int64_t *W, int64_t p);
+  /* the k distinct roots of f in [0,p) into roots[0..k-1] (0 first), returns k; f destroyed;
+     roots: n words, W: 3n-1 words; p odd; sets seed = 1, mult = 6364136223846793003 before
+     splitting, so the order depends only on f; c*x^k gives the root 0 alone (returns 1) and a
+     non-zero constant (n = 0) returns 0 writing nothing, neither touching the generator */
 
 /* ---- Sparse interpolation ------------------------------------------------ */
 /* Monic minimal polynomial of the recurrence of a[0..N-1] by the Euclidean

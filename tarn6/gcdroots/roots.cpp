@@ -1,0 +1,86 @@
+// Powering modulo a polynomial, equal-degree splitting into linear factors,
+// and all the distinct roots of a polynomial modulo an odd prime.
+#include "tarn6/gcdroots/gcdroots.h"
+
+using namespace tarn6;
+
+extern "C" {
+
+// Left to right: R := R^2 mod M for every bit below the top one, and
+// R := A*R mod M where the bit is set. A zero R stays zero, so the loop ends.
+TARN6_API int32_t polpowmod64s(int64_t* A, int64_t n, const int64_t* M, int32_t dA, int32_t dM, int64_t* R,
+                               int64_t* W, int64_t p) {
+  if (n == 0) {
+    R[0] = 1;
+    return 0;
+  }
+  if (dA >= dM) dA = poldiv64s(A, M, dA, dM, p);
+  copy_words(A, dA + 1, R);
+  int32_t r = dA;
+  if (n < 0) return r;  // a top bit of 63 leaves no bit below it to process
+  for (int b = 62 - __builtin_clzll((u64)n); b >= 0 && r >= 0; b--) {
+    r = poldiv64s(W, M, polsqr64s(R, W, r, p), dM, p);
+    copy_words(W, r + 1, R);
+    if ((n >> b) & 1) {
+      r = poldiv64s(W, M, polmul64s(A, R, W, dA, r, p), dM, p);
+      copy_words(W, r + 1, R);
+    }
+  }
+  return r;
+}
+
+// F = G*H with G = gcd((x + r)^((p-1)/2) + 1, F): G takes the roots a with
+// a + r a non-residue. H is split first, then G in the same frame, so the
+// recursion runs only on H.
+TARN6_API void polsplit64s(int64_t* F, int32_t d, int64_t* roots, int64_t* W, int64_t p) {
+  for (;;) {
+    if (d == 1) {
+      roots[0] = p - F[0];
+      return;
+    }
+    int32_t e;
+    for (;;) {
+      int64_t xr[2] = {draw(p), 1};
+      int32_t b = polpowmod64s(xr, (p - 1) / 2, F, 1, d, W, W + d, p);
+      if (b <= 0) continue;  // a constant power (zero included) separates nothing
+      W[0] = add_mod(W[0], 1, p);
+      copy_words(F, d + 1, W + d);
+      e = polgcd64s(W, W + d, b, d, p);
+      if (e > 0) break;
+    }
+    // 1 <= e <= d-1: G = F would need the power -1, a constant.
+    poldiv64s(F, W, d, e, p);  // H = F/G in F[e..d], remainder zero
+    copy_words(W, e, F);
+    polsplit64s(F + e, d - e, roots, W, p);
+    F[e] = 1;  // F[0..e] is G again
+    roots += d - e;
+    d = e;
+  }
+}
+
+TARN6_API int32_t polroots64s(int64_t* f, int32_t n, int64_t* roots, int64_t* W, int64_t p) {
+  if (n <= 0) return 0;  // a non-zero constant has no root
+  int32_t k = 0;
+  while (k < n && f[k] == 0) k++;
+  if (k > 0) {
+    // 0 is reported once, whatever the power of x; c*x^k ends here with 1.
+    roots[0] = 0;
+    return 1 + polroots64s(f + k, n - k, roots + 1, W, p);
+  }
+  make_monic(f, n, p);
+  int64_t x[2] = {0, 1};
+  int32_t e = polpowmod64s(x, p - 1, f, 1, n, W, W + n, p);
+  int32_t g = n;  // x^(p-1) = 1 mod f: f is already the product of its roots
+  if (e != 0 || W[0] != 1) {
+    W[0] = sub_mod(W[0], 1, p);
+    g = polgcd64s(f, W, n, e, p);
+    if (g == 0) return 0;
+  }
+  // A fixed start makes the same input give the same roots in the same order.
+  seed = 1;
+  mult = 0x5851F42D4C957F2BLL;
+  polsplit64s(f, g, roots, W, p);
+  return g;
+}
+
+}  // extern "C"
