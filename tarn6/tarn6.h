@@ -157,8 +157,94 @@ TARN6_API void Vander(int64_t *c, const int64_t *v, const int64_t *m, int64_t *L
                       int32_t n, int64_t p, int64_t s);
 
 /* ---- Monomial evaluation sequences -------------------------------------- */
+/* Term values T, ratios B (residues) and the run layout of getsupport64s:
+ * counts[j] consecutive terms of T belong to degree j. Nothing is allocated,
+ * printed or validated. */
+TARN6_API void evalinit64s(int64_t *E, int32_t n, int64_t alpha, int64_t p);
+  /* E[i] := alpha^E[i] mod p for i < n; alpha in (-p, p); an exponent <= 0 gives 1 */
+TARN6_API void evalnext64s(uint64_t *T, const int64_t *B, int32_t n, int64_t p);
+  /* T[i] := T[i]*B[i] mod p for i < n; T[i] any word, B[i] a residue; B unchanged */
+TARN6_API int32_t evaladd64s(const int64_t *T, const void *Z, const int32_t *counts, int32_t d, int64_t *out,
+                             int64_t p);
+  /* out[j] := sum of run j of T (counts[j] <= 0: 0, no term used), j = 0..d; out holds d+1 words;
+   * Z is not read; returns the trimmed degree of out (-1 when zero), d itself when d < 0 (out untouched) */
 
 /* ---- Host objects: degrees, term counts, support, evaluation ----------- */
+/* Host objects are read in place and never written. An object address points
+ * at the object's header word (LEN in bits 0-31, kind in bits 32-37); a word
+ * that refers to a value is an immediate integer (bit 0 set, value w >> 1) or
+ * an object address. A POLY in n variables packs each monomial into one word:
+ * field width b = 64/(n+1), variable n in the lowest field, variable 1 in
+ * field n-1, the total degree in the bits from n*b up. Count and degree
+ * buffers of bound d hold d+1 int32_t. Every fatal stop prints one line on
+ * stdout and exits with status 1. tarn6/host/builder.h (C++) lays such
+ * objects out in ordinary memory. */
+TARN6_API int32_t getMapleID(const int64_t *A);  /* kind of A: header bits 32-37 */
+TARN6_API int32_t getMapleLEN(const int64_t *A); /* length of A in words, header included: bits 0-31 */
+TARN6_API void getdegs64s(const int64_t *A, int32_t t, int32_t *degs, int32_t n);
+  /* degs[k] := largest exponent of variable k+1 over the first t terms (n words; nothing for n < 1);
+   * A not a POLY: "getdeg64s: input is not a POLY DAG", checked first */
+TARN6_API void getterms64s(const int64_t *A, int32_t t, int32_t *counts, int32_t dx, int32_t x, int32_t n);
+  /* counts[e] := number of terms with exponent e in variable x (x = 0: low b bits of the total degree),
+   * e = 0..dx; a larger exponent stops with "dx too small"; 0 <= x <= n; kind of A not tested */
+TARN6_API void gettermshomo64s(const int64_t *A, int32_t t, int32_t *counts, int32_t D, int32_t n);
+  /* counts[e] := number of terms of total degree e, e = 0..D; a larger one stops with "D too small" */
+TARN6_API void getsupport64s(const int64_t *A, int32_t t, const int64_t *alpha, int32_t n, int32_t x,
+                             int32_t dx, int32_t *counts, int64_t *coefs, int64_t *mvals, int64_t p);
+  /* Support of A at alpha (n residues) grouped by degree in x, POLY order within a degree:
+   * counts[0..dx] per degree; coefs[t] the integer coefficients, unreduced; mvals[t] the monomial
+   * values without x. Prints "#f=%d n=%d dx=%d x=%d\n" (t, n, dx, x) on every call. n, x and the
+   * kind of A are validated before anything is read or counted: the line, then "too many
+   * variables" (n >= 33), "x=%d out of range\n" or "getdeg64s: input is not a POLY DAG", exit 1.
+   * Then "dx too small" (before the line), "out of memory", "coefficient is not immediate". */
+TARN6_API void getsupporthomo64s(const int64_t *A, int32_t t, const int64_t *alpha, int32_t n, int32_t D,
+                                 int32_t *counts, int64_t *coefs, int64_t *mvals, int64_t p);
+  /* Support of A at alpha in POLY order: coefs[i], mvals[i] (whole monomial) for term i, counts[0..D]
+   * per total degree; prints "c=%lld  z=%llu\n" per term; stops with "too many variables" (n >= 33),
+   * "getdeg64s: input is not a POLY DAG", "out of memory", "coefficient is not immediate",
+   * "deg too small" (after that term's line) */
+TARN6_API int32_t evaldeg64s(const int64_t *A, int32_t t, int64_t *F, int32_t dx, const int64_t *alpha,
+                             int32_t n, int32_t x, int64_t p);
+  /* F[0..dx] := image of A with every variable but x set to alpha (coefficients in [0, p));
+   * returns its degree, -1 when zero. Stops with "evaldeg64s: input must be a POLY DAG",
+   * "evaldeg64s: input has %d variables not %d\n", "too many variables" (n >= 33), "x out of range",
+   * "out of memory", "coefficient is not immediate", and "dx too small" for a term of degree in x
+   * above dx, before anything is written past F[dx] */
+TARN6_API int64_t evalpoly64s(const int64_t *A, const int64_t *X, const int64_t *vals, const int64_t *const *V,
+                              int64_t p);
+  /* Value of POLY A in [0, p): variable X[j] (j = 1..LEN(X)-1) has the power table V[j], trusted to hold
+   * every power A needs; vals is not read. Returns -7 when A's variable sequence is not a sequence or
+   * holds 64 or more variables (silently), or when X lacks one of them ("poly is not fully evaluated") */
+
+/* Expression evaluation. An expression word is an immediate integer or the
+ * address of a sum, product, variable (kind 8 or 10) or POLY. Lx, Lv, Ld are
+ * lists of the variables, their values (immediate integers) and degree bounds
+ * (immediate integers >= 0), all of one length n <= 63. A power of a variable
+ * beyond its bound is computed by square-and-multiply, never read past its
+ * table. Codes of the evaluator: -1 unhandled kind ("idfail=%d\n"), product
+ * exponent not immediate, or a negative value inside a sum; -2 zero to a
+ * negative power ("division by zero"); -4 variable missing from X; -7 from a
+ * POLY, as evalpoly64s. The only fatal stop is "out of memory", also for a
+ * scratch size (sum of the bounds plus one) that does not fit a word. */
+TARN6_API int32_t indexofx(const int64_t *L, int32_t len, int64_t v);
+  /* smallest i in 1..len-1 with L[i] = v, else 0; L[0] never compared */
+TARN6_API int64_t evalrec(int64_t E, const int64_t *X, const int64_t *vals, const int64_t *const *V, int64_t p,
+                          recip P);
+  /* value of E in [0, p) or a negative code; X the variable sequence, V[k] the power table of X[k],
+   * trusted to hold every power E needs; vals is not read; P the record of p */
+TARN6_API int64_t eval64s(int64_t E, const int64_t *Lx, const int64_t *Lv, const int64_t *Ld, int64_t p);
+  /* value of E in [0, p), or a code: -2 Lx not a list, -3 its sequence not a sequence, -11 64 or more
+   * variables, -4 Lv not a list, -5 its sequence not a sequence, -12 values not as many as variables,
+   * -6 a value not immediate, -7 Ld not a list, -8 its sequence not a sequence, -9 bounds not as many
+   * as variables, -10 a bound not immediate or negative; then the evaluator's codes */
+TARN6_API int64_t evallists64s(const int64_t *LL, const int64_t *Lx, const int64_t *Lv, const int64_t *Ld,
+                               int64_t *out, int64_t p);
+  /* LL: list of L lists of N expressions each; out (L*N words) := entry j of list c at
+   * out[(c-1)*N + j-1]; returns 1, or a code: -1 Lx not a list, -8 64 or more variables, -2 Lv not a
+   * list, -3 values not as many as variables, -4 a value not immediate, -5 Ld not a list, -6 bounds not
+   * as many as variables, -7 LL not a list, -9 an entry of LL not a list ("list expected"), -10 lists of
+   * different lengths ("lists must be same length") or a bound not immediate or negative; then the
+   * evaluator's codes (the values already stored stay in out) */
 
 #ifdef __cplusplus
 }

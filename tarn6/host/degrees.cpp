@@ -1,0 +1,48 @@
+// Header accessors, degrees and term counts of a POLY: no arithmetic, one pass.
+#include "tarn6/host/host.h"
+
+using namespace tarn6;
+
+extern "C" {
+
+TARN6_API int32_t getMapleID(const int64_t* A) { return object_kind(A); }
+
+TARN6_API int32_t getMapleLEN(const int64_t* A) { return (int32_t)object_len(A); }
+
+TARN6_API void getdegs64s(const int64_t* A, int32_t t, int32_t* degs, int32_t n) {
+  if (object_kind(A) != kKindPoly) fatal(kNotPolyMessage);
+  if (n < 1) return;
+  Monomials M(n);
+  for (int k = 0; k < n; k++) degs[k] = 0;
+  for (i64 i = 0; i < t; i++) {
+    u64 w = poly_monomial(A, i);
+    // Field 0 is the last variable; the total degree above field n-1 is not read.
+    for (int f = 0; f < n; f++, w >>= M.b) {
+      // Unsigned: with n = 1 a field holds up to 2^32 - 1.
+      uint32_t e = (uint32_t)(w & M.mask);
+      if (e > (uint32_t)degs[n - 1 - f]) degs[n - 1 - f] = (int32_t)e;
+    }
+  }
+}
+
+TARN6_API void getterms64s(const int64_t* A, int32_t t, int32_t* counts, int32_t dx, int32_t x, int32_t n) {
+  if (dx >= 0) for (int32_t e = 0; e <= dx; e++) counts[e] = 0;
+  Monomials M(n);
+  for (i64 i = 0; i < t; i++) {
+    u64 e = M.exponent(poly_monomial(A, i), x);
+    if (dx < 0 || e > (u64)dx) fatal("dx too small");
+    counts[e]++;
+  }
+}
+
+TARN6_API void gettermshomo64s(const int64_t* A, int32_t t, int32_t* counts, int32_t D, int32_t n) {
+  if (D >= 0) for (int32_t e = 0; e <= D; e++) counts[e] = 0;
+  Monomials M(n);
+  for (i64 i = 0; i < t; i++) {
+    u64 e = M.total_degree(poly_monomial(A, i));
+    if (D < 0 || e > (u64)D) fatal("D too small");
+    counts[e]++;
+  }
+}
+
+}  // extern "C"
