@@ -69,6 +69,11 @@ inline int field_width(int n) { return 64 / (n + 1); }
 // exps.size() variables, with the total degree in the top bits.
 inline uint64_t pack_monomial(const std::vector<uint64_t>& exps) {
   int n = (int)exps.size(), b = field_width(n);
+  if (b == 0) {  // 64 variables or more: no room for any exponent
+    for (uint64_t e : exps)
+      if (e) throw std::invalid_argument("exponent does not fit its field");
+    return 0;
+  }
   if (n == 0) return 0;
   uint64_t w = 0, total = 0;
   for (int k = 0; k < n; k++) {
@@ -85,6 +90,7 @@ inline std::vector<uint64_t> unpack_monomial(uint64_t w, int n) {
   int b = field_width(n);
   uint64_t mask = b >= 64 ? ~(uint64_t)0 : ((uint64_t)1 << b) - 1;
   std::vector<uint64_t> e(n);
+  if (b == 0) return e;
   for (int k = 0; k < n; k++) e[k] = (w >> (b * (n - 1 - k))) & mask;
   return e;
 }
@@ -132,7 +138,7 @@ class Objects {
     return object(kProduct, body);
   }
   // A POLY over the variable sequence vars, one term per entry, in order.
-  const int64_t* poly(const int64_t* vars, const std::vector<Term>& terms) {
+  const int64_t* poly_seq(const int64_t* vars, const std::vector<Term>& terms) {
     size_t n = (size_t)(vars[0] & 0xFFFFFFFF) - 1;
     std::vector<std::pair<uint64_t, Expr>> words;
     for (const Term& t : terms) {
@@ -141,9 +147,10 @@ class Objects {
     }
     return poly_words(vars, words);
   }
+  // A POLY in the variables vars (a new sequence of them).
   const int64_t* poly(const std::vector<const int64_t*>& vars, const std::vector<Term>& terms) {
     std::vector<Expr> v(vars.begin(), vars.end());
-    return poly(sequence(v), terms);
+    return poly_seq(sequence(v), terms);
   }
   // A POLY from raw (monomial word, coefficient word) pairs.
   const int64_t* poly_words(const int64_t* vars, const std::vector<std::pair<uint64_t, Expr>>& terms) {

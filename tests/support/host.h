@@ -3,9 +3,15 @@
 #pragma once
 #include <stdint.h>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <set>
 #include <vector>
+
+#ifdef HAVE_PEERS
+#include <flint/nmod_mpoly.h>
+#endif
 
 #include "support/support.h"
 #include "tarn6/host/builder.h"
@@ -14,6 +20,9 @@ namespace support {
 
 inline int64_t mod_mul(int64_t a, int64_t b, int64_t p) {
   return (int64_t)((unsigned __int128)(uint64_t)a * (uint64_t)b % (uint64_t)p);
+}
+inline int64_t mod_add(int64_t a, int64_t b, int64_t p) {
+  return (int64_t)(((unsigned __int128)(uint64_t)a + (uint64_t)b) % (uint64_t)p);
 }
 inline int64_t mod_pow(int64_t a, uint64_t e, int64_t p) {
   int64_t r = 1 % p;
@@ -58,5 +67,63 @@ inline std::vector<tarn6::host::Term> random_terms(Rng& rng, int n, int t, int m
   }
   return terms;
 }
+
+// Words with guards on both sides in memory shared with forked children, so
+// that after a fatal stop in a child the parent sees what the child wrote.
+class SharedGuarded {
+ public:
+  static constexpr int kGuard = 8;
+  static constexpr int64_t kCanary = 0x0BADC0DEDEADBEEFLL;
+  explicit SharedGuarded(size_t n, int64_t fill = 0x5A5A5A5A5A5A5A5ALL) : n_(n), bytes_((n + 2 * kGuard) * 8) {
+    void* m = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) abort();
+    buf_ = (int64_t*)m;
+    for (size_t i = 0; i < n + 2 * kGuard; i++) buf_[i] = kCanary;
+    for (size_t i = 0; i < n; i++) buf_[kGuard + i] = fill;
+  }
+  ~SharedGuarded() { munmap(buf_, bytes_); }
+  SharedGuarded(const SharedGuarded&) = delete;
+  SharedGuarded& operator=(const SharedGuarded&) = delete;
+  int64_t* data() { return buf_ + kGuard; }
+  int64_t& operator[](size_t i) { return buf_[kGuard + i]; }
+  bool intact() const {
+    for (int i = 0; i < kGuard; i++)
+      if (buf_[i] != kCanary || buf_[kGuard + n_ + i] != kCanary) return false;
+    return true;
+  }
+
+ private:
+  size_t n_, bytes_;
+  int64_t* buf_;
+};
+
+#ifdef HAVE_PEERS
+// The same terms as an nmod_mpoly, coefficients reduced modulo p.
+struct FMpoly {
+  nmod_mpoly_ctx_t ctx;
+  nmod_mpoly_t f;
+  FMpoly(const std::vector<tarn6::host::Term>& terms, int n, int64_t p) {
+    nmod_mpoly_ctx_init(ctx, n, ORD_LEX, (mp_limb_t)p);
+    nmod_mpoly_init(f, ctx);
+    std::vector<ulong> e(n > 0 ? n : 1);
+    for (const auto& t : terms) {
+      for (int k = 0; k < n; k++) e[k] = t.exps[k];
+      nmod_mpoly_push_term_ui_ui(f, (ulong)mod_reduce(t.coef, p), e.data(), ctx);
+    }
+    nmod_mpoly_sort_terms(f, ctx);
+    nmod_mpoly_combine_like_terms(f, ctx);
+  }
+  ~FMpoly() {
+    nmod_mpoly_clear(f, ctx);
+    nmod_mpoly_ctx_clear(ctx);
+  }
+  FMpoly(const FMpoly&) = delete;
+  FMpoly& operator=(const FMpoly&) = delete;
+  int64_t evaluate(const std::vector<int64_t>& vals) {
+    std::vector<ulong> v(vals.begin(), vals.end());
+    return (int64_t)nmod_mpoly_evaluate_all_ui(f, v.data(), ctx);
+  }
+};
+#endif
 
 }  // namespace support

@@ -18,7 +18,7 @@ TEST(HostLayout, HeaderAndMonomialWords) {
   Objects H;
   auto u = H.variable(), w = H.variable();
   auto vars = H.sequence({u, w});
-  auto A = H.poly(vars, {{2, {2, 1}}, {5, {0, 2}}, {-1, {1, 0}}});
+  auto A = H.poly_seq(vars, {{2, {2, 1}}, {5, {0, 2}}, {-1, {1, 0}}});
   EXPECT_EQ(getMapleLEN(A), 8);
   EXPECT_EQ(getMapleID(A), 17);
   EXPECT_EQ(getMapleLEN(vars), 3);
