@@ -92,6 +92,21 @@ struct TabledPoint {
       next += bounds[k] + 1;
     }
   }
+  // Values: immediate integers, reduced. Bounds: immediate integers >= 0.
+  bool set_values(const i64* Y, i64 p) {
+    for (int k = 1; k <= n; k++) {
+      if (!is_immediate(Y[k])) return false;
+      vals[k] = reduce_integer(immediate_value(Y[k]), p);
+    }
+    return true;
+  }
+  bool set_bounds(const i64* Z) {
+    for (int k = 1; k <= n; k++) {
+      if (!is_immediate(Z[k]) || immediate_value(Z[k]) < 0) return false;
+      bounds[k] = immediate_value(Z[k]);
+    }
+    return true;
+  }
   EvalPoint at(const i64* X) const { return EvalPoint{X, V, vals, bounds}; }
   ~TabledPoint() { free(block); }
 };
@@ -120,18 +135,12 @@ TARN6_API int64_t eval64s(int64_t E, const int64_t* Lx, const int64_t* Lv, const
   const i64* Y = list_sequence(Lv);
   if (object_kind(Y) != kKindSequence) return -5;
   if (object_len(Y) != object_len(X)) return -12;
-  for (int k = 1; k <= n; k++) {
-    if (!is_immediate(Y[k])) return -6;
-    pt.vals[k] = reduce_integer(immediate_value(Y[k]), p);
-  }
+  if (!pt.set_values(Y, p)) return -6;
   if (object_kind(Ld) != kKindList) return -7;
   const i64* Z = list_sequence(Ld);
   if (object_kind(Z) != kKindSequence) return -8;
   if (object_len(Z) != object_len(X)) return -9;
-  for (int k = 1; k <= n; k++) {
-    if (!is_immediate(Z[k]) || immediate_value(Z[k]) < 0) return -10;
-    pt.bounds[k] = immediate_value(Z[k]);
-  }
+  if (!pt.set_bounds(Z)) return -10;
   pt.build(R);
   return eval_expr(E, pt.at(X), p, R);
 }
@@ -148,10 +157,7 @@ TARN6_API int64_t evallists64s(const int64_t* LL, const int64_t* Lx, const int64
   if (object_kind(Lv) != kKindList) return -2;
   const i64* Y = list_sequence(Lv);
   if (object_len(Y) != object_len(X)) return -3;
-  for (int k = 1; k <= n; k++) {
-    if (!is_immediate(Y[k])) return -4;
-    pt.vals[k] = reduce_integer(immediate_value(Y[k]), p);
-  }
+  if (!pt.set_values(Y, p)) return -4;
   if (object_kind(Ld) != kKindList) return -5;
   const i64* Z = list_sequence(Ld);
   if (object_len(Z) != object_len(X)) return -6;
@@ -170,10 +176,7 @@ TARN6_API int64_t evallists64s(const int64_t* LL, const int64_t* Lx, const int64
       return -10;
     }
   }
-  for (int k = 1; k <= n; k++) {
-    if (!is_immediate(Z[k]) || immediate_value(Z[k]) < 0) return -10;
-    pt.bounds[k] = immediate_value(Z[k]);
-  }
+  if (!pt.set_bounds(Z)) return -10;
   pt.build(R);
   EvalPoint at = pt.at(X);
   // Rows N words apart: row c holds the N values of list c.

@@ -155,6 +155,16 @@ struct PowerTables {
       next += deg[k] + 1;
     }
   }
+  // v times the term's monomial value without variable x (0: with every
+  // variable), one reduced product per variable; *ex gets x's exponent.
+  u64 times_monomial(u64 v, u64 w, const Monomials& M, int x, u64* ex, const recip& R) const {
+    for (int k = M.n; k >= 1; k--, w >>= M.b) {
+      u64 e = w & M.mask;
+      if (k == x) *ex = e;
+      else v = mul_preinv(v, (u64)table[k][e] << R.shift, R);
+    }
+    return v;
+  }
   ~PowerTables() { free(block); }
 };
 

@@ -82,12 +82,7 @@ TARN6_API int32_t evaldeg64s(const int64_t* A, int32_t t, int64_t* F, int32_t dx
   for (i64 i = 0; i < t; i++) {
     i64 c = poly_coefficient(A, i);
     if (!is_immediate(c)) fatal("coefficient is not immediate");
-    u64 v = (u64)immediate_value(c), w = poly_monomial(A, i), ex = 0;
-    for (int k = n; k >= 1; k--, w >>= M.b) {
-      u64 e = w & M.mask;
-      if (k == x) ex = e;
-      else v = mul_preinv(v, (u64)P.table[k][e] << R.shift, R);
-    }
+    u64 ex = 0, v = P.times_monomial((u64)immediate_value(c), poly_monomial(A, i), M, x, &ex, R);
     // Checked as getsupport64s checks it: F holds dx + 1 words only.
     if (dx < 0 || ex > (u64)dx) fatal("dx too small");
     F[ex] = add_mod(F[ex], (i64)v, p);

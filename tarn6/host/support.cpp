@@ -44,12 +44,7 @@ TARN6_API void getsupport64s(const int64_t* A, int32_t t, const int64_t* alpha, 
   for (i64 i = 0; i < t; i++) {
     i64 c = poly_coefficient(A, i);
     if (!is_immediate(c)) fatal("coefficient is not immediate");
-    u64 w = poly_monomial(A, i), m = 1, ex = 0;
-    for (int k = n; k >= 1; k--, w >>= M.b) {
-      u64 e = w & M.mask;
-      if (k == x) ex = e;
-      else m = mul_preinv(m, (u64)P.table[k][e] << R.shift, R);
-    }
+    u64 ex = 0, m = P.times_monomial(1, poly_monomial(A, i), M, x, &ex, R);
     i64 q = (i64)offset[ex] + counts[ex]++;
     coefs[q] = immediate_value(c);
     mvals[q] = (i64)m;
@@ -71,8 +66,7 @@ TARN6_API void getsupporthomo64s(const int64_t* A, int32_t t, const int64_t* alp
     if (!is_immediate(c)) fatal("coefficient is not immediate");
     u64 mono = poly_monomial(A, i);
     printf("c=%lld  z=%llu\n", (long long)immediate_value(c), (unsigned long long)mono);
-    u64 w = mono, m = 1;
-    for (int k = n; k >= 1; k--, w >>= M.b) m = mul_preinv(m, (u64)P.table[k][w & M.mask] << R.shift, R);
+    u64 unused, m = P.times_monomial(1, mono, M, 0, &unused, R);
     u64 T = M.total_degree(mono);
     if (D < 0 || T > (u64)D) fatal("deg too small");
     coefs[i] = immediate_value(c);
