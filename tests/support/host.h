@@ -13,23 +13,12 @@
 #include <flint/nmod_mpoly.h>
 #endif
 
+#include "support/sparse_interp.h"
 #include "support/support.h"
 #include "tarn6/host/builder.h"
 
 namespace support {
 
-inline int64_t mod_mul(int64_t a, int64_t b, int64_t p) {
-  return (int64_t)((unsigned __int128)(uint64_t)a * (uint64_t)b % (uint64_t)p);
-}
-inline int64_t mod_add(int64_t a, int64_t b, int64_t p) {
-  return (int64_t)(((unsigned __int128)(uint64_t)a + (uint64_t)b) % (uint64_t)p);
-}
-inline int64_t mod_pow(int64_t a, uint64_t e, int64_t p) {
-  int64_t r = 1 % p;
-  for (; e; e >>= 1, a = mod_mul(a, a, p))
-    if (e & 1) r = mod_mul(r, a, p);
-  return r;
-}
 inline int64_t mod_reduce(int64_t v, int64_t p) {
   int64_t r = v % p;
   return r < 0 ? r + p : r;
@@ -39,7 +28,7 @@ inline int64_t monomial_value(const std::vector<uint64_t>& e, const std::vector<
                               int skip = -1) {
   int64_t m = 1 % p;
   for (size_t k = 0; k < e.size(); k++)
-    if ((int)k != skip) m = mod_mul(m, mod_pow(alpha[k], e[k], p), p);
+    if ((int)k != skip) m = ref_mul(m, ref_pow(alpha[k], e[k], p), p);
   return m;
 }
 

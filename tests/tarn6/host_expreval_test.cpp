@@ -71,9 +71,9 @@ TEST(Eval64s, Expressions) {
       {"empty sum", H.sum({}), 0, ""},
       {"x^-1", H.product({{x, -1}}), 5, ""},
       {"(x+1)^-2", H.product({{x_plus_1, -2}}), 4, ""},  // 1/16
-      {"x^2 y^3", H.product({{x, 2}, {y, 3}}), support::mod_mul(9, 125, 7), ""},
+      {"x^2 y^3", H.product({{x, 2}, {y, 3}}), support::ref_mul(9, 125, 7), ""},
       {"x^0", H.product({{x, 0}}), 1, ""},
-      {"sum of products", H.sum({{x, y}, {integer(2), poly}}), support::mod_add(15, 10, 7), ""},
+      {"sum of products", H.sum({{x, y}, {integer(2), poly}}), support::ref_add(15, 10, 7), ""},
       {"POLY", poly, 5, ""},
       {"missing variable in a product", H.product({{missing, 1}}), -4, ""},
       {"missing variable alone", missing, -4, ""},
@@ -125,15 +125,15 @@ TEST(Eval64s, PowersBeyondTheBounds) {
   Point pt(H, {x, y}, {3, 5}, {0, 1});
   EXPECT_EQ(eval(x, pt, p).value, 3);
   EXPECT_EQ(eval(H.product({{x, 5}, {y, -3}}), pt, p).value,
-            support::mod_mul(243, modinv64s(125, p), p));
+            support::ref_mul(243, modinv64s(125, p), p));
   EXPECT_EQ(eval(H.poly({x, y}, {{1, {7, 9}}, {2, {0, 1}}}), pt, p).value,
-            support::mod_add(support::mod_mul(support::mod_pow(3, 7, p), support::mod_pow(5, 9, p), p), 10, p));
+            support::ref_add(support::ref_mul(support::ref_pow(3, 7, p), support::ref_pow(5, 9, p), p), 10, p));
   std::vector<std::vector<int64_t>> lists;
   Guarded<int64_t> out(2);
   auto LL = H.list({H.list({H.product({{y, 40}}), H.poly({y}, {{1, {33}}})})});
   EXPECT_EQ(evallists64s(LL, pt.Lx, pt.Lv, pt.Ld, out.data(), p), 1);
-  EXPECT_EQ(out[0], support::mod_pow(5, 40, p));
-  EXPECT_EQ(out[1], support::mod_pow(5, 33, p));
+  EXPECT_EQ(out[0], support::ref_pow(5, 40, p));
+  EXPECT_EQ(out[1], support::ref_pow(5, 33, p));
   EXPECT_TRUE(out.intact());
 }
 
@@ -210,7 +210,7 @@ TEST(Evalrec, TrustsTheCallersTables) {
   int64_t vals[3] = {};
   recip R = recip1(7);
   auto E = H.sum({{H.product({{x, 3}}), H.poly({y, x}, {{1, {2, 1}}})}, {integer(-1), y}});
-  EXPECT_EQ(evalrec(Expr(E).word(), X, vals, V, 7, R), support::mod_add(support::mod_mul(6, 12 % 7, 7), 2, 7));
+  EXPECT_EQ(evalrec(Expr(E).word(), X, vals, V, 7, R), support::ref_add(support::ref_mul(6, 12 % 7, 7), 2, 7));
   EXPECT_EQ(evalrec(integer(-8).word(), X, vals, V, 7, R), 6);
   EXPECT_EQ(evalrec(Expr(H.variable()).word(), X, vals, V, 7, R), -4);
 }
@@ -305,11 +305,11 @@ TEST(Eval64s, RandomPolysAgainstEvalpoly) {
     Point pt(H, vars, given, bounds);
     int64_t want = 0;
     for (const auto& tm : terms)
-      want = support::mod_add(want, support::mod_mul(support::mod_reduce(tm.coef, p), support::monomial_value(tm.exps, a, p), p), p);
+      want = support::ref_add(want, support::ref_mul(support::mod_reduce(tm.coef, p), support::monomial_value(tm.exps, a, p), p), p);
     EXPECT_EQ(eval(A, pt, p).value, want) << p;
     // The same POLY inside a product and a sum.
     auto E = H.sum({{H.product({{A, 3}}), integer(2)}, {vars[0], vars[1]}});
-    int64_t we = support::mod_add(support::mod_mul(support::mod_pow(want, 3, p), 2 % p, p), support::mod_mul(a[0], a[1], p), p);
+    int64_t we = support::ref_add(support::ref_mul(support::ref_pow(want, 3, p), 2 % p, p), support::ref_mul(a[0], a[1], p), p);
     EXPECT_EQ(eval(E, pt, p).value, we) << p;
   }
 }

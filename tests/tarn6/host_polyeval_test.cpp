@@ -22,7 +22,7 @@ struct Tables {
   std::vector<const int64_t*> V;
   Tables(const std::vector<int64_t>& vals, int maxdeg, int64_t p) : t(vals.size()), V(vals.size() + 1, nullptr) {
     for (size_t j = 0; j < vals.size(); j++) {
-      for (int e = 0; e <= maxdeg; e++) t[j].push_back(support::mod_pow(vals[j], e, p));
+      for (int e = 0; e <= maxdeg; e++) t[j].push_back(support::ref_pow(vals[j], e, p));
       V[j + 1] = t[j].data();
     }
   }
@@ -186,7 +186,7 @@ TEST(Evalpoly, SixtyFourVariables) {
     out = capture_stdout([&] { r = evalpoly64s(A, X, vals, T.V.data(), 101); });
     EXPECT_EQ(out, "");
     if (n == 63)
-      EXPECT_EQ(r, support::mod_mul(3, support::monomial_value(e, a, 101), 101));
+      EXPECT_EQ(r, support::ref_mul(3, support::monomial_value(e, a, 101), 101));
     else
       EXPECT_EQ(r, -7) << n;
   }
@@ -215,8 +215,8 @@ TEST(Evalpoly, RandomAgainstDirect) {
       int64_t vals[1] = {};
       int64_t want = 0;
       for (const Term& tm : terms)
-        want = support::mod_add(
-            want, support::mod_mul(support::mod_reduce(tm.coef, p), support::monomial_value(tm.exps, a, p), p), p);
+        want = support::ref_add(
+            want, support::ref_mul(support::mod_reduce(tm.coef, p), support::monomial_value(tm.exps, a, p), p), p);
       ASSERT_EQ(evalpoly64s(A, H.sequence(xs), vals, T.V.data(), p), want) << "p=" << p << " n=" << n;
 #ifdef HAVE_PEERS
       support::FMpoly f(terms, n, p);
@@ -227,7 +227,7 @@ TEST(Evalpoly, RandomAgainstDirect) {
         for (const Term& tm : red) {
           int64_t c = tm.coef;
           int64_t& f = F[tm.exps[x - 1]];
-          f = support::mod_add(f, support::mod_mul(c, support::monomial_value(tm.exps, a, p, x - 1), p), p);
+          f = support::ref_add(f, support::ref_mul(c, support::monomial_value(tm.exps, a, p, x - 1), p), p);
         }
         int d = maxdeg;
         while (d >= 0 && F[d] == 0) d--;

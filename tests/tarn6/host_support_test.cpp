@@ -119,10 +119,10 @@ TEST(Getsupport, EdgeCases) {
   auto wide = H.poly(H.variables(32), {{1, e}});
   Support w = support_of(wide, 1, alpha, 32, 32, 1, 1000003);
   EXPECT_EQ(w.counts.vec(), (std::vector<int32_t>{0, 1}));
-  EXPECT_EQ(w.mvals[0], support::mod_pow(2, 31, 1000003));
+  EXPECT_EQ(w.mvals[0], support::ref_pow(2, 31, 1000003));
   Support wh = homo_support_of(wide, 1, alpha, 32, 32, 1000003);
   EXPECT_EQ(wh.counts[32], 1);
-  EXPECT_EQ(wh.mvals[0], support::mod_pow(2, 32, 1000003));
+  EXPECT_EQ(wh.mvals[0], support::ref_pow(2, 32, 1000003));
 }
 
 TEST(Getsupport, FatalStops) {

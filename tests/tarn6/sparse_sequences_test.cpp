@@ -47,7 +47,7 @@ TEST(Evalinit, RandomAgainstDirect) {
     Guarded<int64_t> E(e);
     evalinit64s(E.data(), (int32_t)e.size(), alpha, p);
     int64_t a = alpha < 0 ? alpha + p : alpha;
-    for (size_t i = 0; i < e.size(); i++) ASSERT_EQ(E[i], support::mod_pow(a, (uint64_t)e[i], p)) << p;
+    for (size_t i = 0; i < e.size(); i++) ASSERT_EQ(E[i], support::ref_pow(a, (uint64_t)e[i], p)) << p;
     EXPECT_TRUE(E.intact());
   }
 }
@@ -127,7 +127,7 @@ TEST(Sequences, ChainedAgainstDirect) {
       std::vector<int64_t> want(d + 1, 0);
       for (int j = 0, q = 0; j <= d; j++)
         for (int i = 0; i < counts[j]; i++, q++)
-          want[j] = support::mod_add(want[j], support::mod_mul(c[q], support::mod_pow(m[q], k, p), p), p);
+          want[j] = support::ref_add(want[j], support::ref_mul(c[q], support::ref_pow(m[q], k, p), p), p);
       Guarded<int64_t> out(d + 1);
       int32_t deg = evaladd64s(T.data(), nullptr, counts.data(), d, out.data(), p);
       ASSERT_EQ(out.vec(), want) << "p=" << p << " k=" << k;
