@@ -195,63 +195,65 @@ Pair random_pair(support::Rng& rng, int64_t p, int max_deg) {
   return {A.coeffs(), B.coeffs()};
 }
 
-int max_degree(int64_t p) { return p == 7 ? 60 : 300; }
-
-TEST(PolGcd, AgreesWithFlint) {
-  support::Rng rng(41);
+// check(p, pair) on 60 pairs per test prime, small degrees first.
+template <class Check>
+void for_random_pairs(uint64_t s, Check check) {
+  support::Rng rng(s);
   for (int64_t p : support::primes())
     for (int k = 0; k < 60; k++) {
-      Pair in = random_pair(rng, p, k < 10 ? 8 : max_degree(p));
-      int32_t dA = deg_of(in.a), dB = deg_of(in.b);
-      SCOPED_TRACE(testing::Message() << "p=" << p << " dA=" << dA << " dB=" << dB);
-      FPoly fa(in.a, dA, p), fb(in.b, dB, p), fg(p);
-      nmod_poly_gcd(fg, fa, fb);
-      Guarded<> A(in.a), B(in.b);
-      int32_t g = -2;
-      std::string out = support::capture_stdout([&] { g = polgcd64s(A.data(), B.data(), dA, dB, p); });
-      EXPECT_EQ(out, "");
-      ASSERT_EQ(g, fg.degree());
-      EXPECT_EQ(A.vec(g + 1), fg.coeffs());
-      EXPECT_TRUE(A.intact() && B.intact());
+      Pair in = random_pair(rng, p, k < 10 ? 8 : p == 7 ? 60 : 300);
+      SCOPED_TRACE(testing::Message() << "p=" << p << " dA=" << deg_of(in.a) << " dB=" << deg_of(in.b));
+      check(p, in);
     }
 }
 
+TEST(PolGcd, AgreesWithFlint) {
+  for_random_pairs(41, [](int64_t p, const Pair& in) {
+    int32_t dA = deg_of(in.a), dB = deg_of(in.b);
+    FPoly fa(in.a, dA, p), fb(in.b, dB, p), fg(p);
+    nmod_poly_gcd(fg, fa, fb);
+    Guarded<> A(in.a), B(in.b);
+    int32_t g = -2;
+    std::string out = support::capture_stdout([&] { g = polgcd64s(A.data(), B.data(), dA, dB, p); });
+    EXPECT_EQ(out, "");
+    ASSERT_EQ(g, fg.degree());
+    EXPECT_EQ(A.vec(g + 1), fg.coeffs());
+    EXPECT_TRUE(A.intact() && B.intact());
+  });
+}
+
 TEST(PolGcdext, AgreesWithFlint) {
-  support::Rng rng(43);
-  for (int64_t p : support::primes())
-    for (int k = 0; k < 60; k++) {
-      Pair in = random_pair(rng, p, k < 10 ? 8 : max_degree(p));
-      int32_t dA = deg_of(in.a), dB = deg_of(in.b);
-      SCOPED_TRACE(testing::Message() << "p=" << p << " dA=" << dA << " dB=" << dB);
-      ExtResult r;
-      std::string out = support::capture_stdout([&] { r = gcdext(in.a, in.b, p); });
-      EXPECT_EQ(out, "");
-      EXPECT_TRUE(r.guards);
-      FPoly fa(in.a, dA, p), fb(in.b, dB, p), fg(p), fs(p), ft(p);
-      nmod_poly_xgcd(fg, fs, ft, fa, fb);
-      ASSERT_EQ(r.dG, fg.degree());
-      EXPECT_EQ(r.g, fg.coeffs());
-      EXPECT_LT(r.dS, std::max(dB - r.dG, 1));
-      EXPECT_LT(r.dT, std::max(dA - r.dG, 1));
-      // S*A + T*B = G for the inputs as passed.
-      FPoly s(r.s, r.dS, p), t(r.t, r.dT, p), sum(p), tb(p);
-      nmod_poly_mul(sum, s, fa);
-      nmod_poly_mul(tb, t, fb);
-      nmod_poly_add(sum, sum, tb);
-      EXPECT_EQ(sum.coeffs(), r.g);
-      // With dG below both degrees the bounds make the cofactors unique.
-      if (r.dG < dA && r.dG < dB) {
-        EXPECT_EQ(r.s, fs.coeffs());
-        EXPECT_EQ(r.t, ft.coeffs());
-      }
-      // The swapped call: the same G, S and T exchanged.
-      ExtResult w = gcdext(in.b, in.a, p);
-      EXPECT_EQ(w.g, r.g);
-      if (r.dG < dA && r.dG < dB) {
-        EXPECT_EQ(w.s, r.t);
-        EXPECT_EQ(w.t, r.s);
-      }
+  for_random_pairs(43, [](int64_t p, const Pair& in) {
+    int32_t dA = deg_of(in.a), dB = deg_of(in.b);
+    ExtResult r;
+    std::string out = support::capture_stdout([&] { r = gcdext(in.a, in.b, p); });
+    EXPECT_EQ(out, "");
+    EXPECT_TRUE(r.guards);
+    FPoly fa(in.a, dA, p), fb(in.b, dB, p), fg(p), fs(p), ft(p);
+    nmod_poly_xgcd(fg, fs, ft, fa, fb);
+    ASSERT_EQ(r.dG, fg.degree());
+    EXPECT_EQ(r.g, fg.coeffs());
+    EXPECT_LT(r.dS, std::max(dB - r.dG, 1));
+    EXPECT_LT(r.dT, std::max(dA - r.dG, 1));
+    // S*A + T*B = G for the inputs as passed.
+    FPoly s(r.s, r.dS, p), t(r.t, r.dT, p), sum(p), tb(p);
+    nmod_poly_mul(sum, s, fa);
+    nmod_poly_mul(tb, t, fb);
+    nmod_poly_add(sum, sum, tb);
+    EXPECT_EQ(sum.coeffs(), r.g);
+    // With dG below both degrees the bounds make the cofactors unique.
+    if (r.dG < dA && r.dG < dB) {
+      EXPECT_EQ(r.s, fs.coeffs());
+      EXPECT_EQ(r.t, ft.coeffs());
     }
+    // The swapped call: the same G, S and T exchanged.
+    ExtResult w = gcdext(in.b, in.a, p);
+    EXPECT_EQ(w.g, r.g);
+    if (r.dG < dA && r.dG < dB) {
+      EXPECT_EQ(w.s, r.t);
+      EXPECT_EQ(w.t, r.s);
+    }
+  });
 }
 #endif
 
