@@ -140,4 +140,52 @@ TEST_F(Binding, Tarn6UsesItsOwnGeneratorAndAllocators) {
   dlclose(lib);
 }
 
+#ifdef FELL_PATH
+// fell and tarn6 loaded together beside the fake: each keeps its own state and
+// allocator.
+TEST_F(Binding, FellUsesItsOwnGeneratorAndAllocator) {
+  void* t6 = dlopen(TARN6_PATH, RTLD_NOW | RTLD_LOCAL);
+  void* lib = dlopen(FELL_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(t6, nullptr) << dlerror();
+  ASSERT_NE(lib, nullptr) << dlerror();
+  auto* m = static_cast<int64_t*>(dlsym(lib, "mult"));
+  auto* s = static_cast<int64_t*>(dlsym(lib, "seed"));
+  auto* tm = static_cast<int64_t*>(dlsym(t6, "mult"));
+  auto* ts = static_cast<int64_t*>(dlsym(t6, "seed"));
+  ASSERT_NE(m, dlsym(fake, "mult"));
+  ASSERT_NE(m, tm);
+  ASSERT_NE(s, ts);
+  *tm = 3;
+  *ts = 5;
+  *m = 0x5851F42D4C957F2BLL;
+  *s = 1;
+  auto randmod_ = reinterpret_cast<int64_t (*)(int64_t)>(dlsym(lib, "randmod"));
+  EXPECT_EQ(randmod_(7), 1);
+  EXPECT_EQ(*s, 0x0717C7ECCF39B139LL);
+  EXPECT_EQ(randmod_(7), 4);
+  EXPECT_EQ(*tm, 3);
+  EXPECT_EQ(*ts, 5);
+  auto arr = reinterpret_cast<int64_t* (*)(int64_t)>(dlsym(lib, "array"));
+  int64_t* a = arr(4);
+  EXPECT_NE(a, nullptr);
+  free(a);
+  // Every level of the product allocates through fell's own array.
+  auto tree = reinterpret_cast<int64_t* (*)(const int64_t*, int64_t, int64_t)>(dlsym(lib, "treemul1"));
+  const int64_t X[3] = {1, 2, 3};
+  int64_t* r = tree(X, 3, 101);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r[0], 95);
+  EXPECT_EQ(r[1], 11);
+  EXPECT_EQ(r[2], 95);
+  EXPECT_EQ(r[3], 1);
+  free(r);
+  EXPECT_EQ(fake_word("mult"), 77);
+  EXPECT_EQ(fake_word("seed"), 88);
+  EXPECT_EQ(fake_word("fake_array_calls"), 0);
+  *tm = *ts = 0;
+  dlclose(lib);
+  dlclose(t6);
+}
+#endif
+
 }  // namespace
