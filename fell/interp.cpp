@@ -44,21 +44,50 @@ FELL_API int64_t* treemul1(const int64_t* X, int64_t n, int64_t p) {
   return r;
 }
 
+namespace {
+
+// The Newton coefficient R[i] from the value v of the form so far at X[i] and
+// w, the product of (X[i] - X[k]) over k < i.
+inline void newton_coefficient(i64* R, const i64* Y, i64 i, i64 v, i64 w, i64 p) {
+  if (w == 0) stop("x coordinates must be distinct");
+  R[i] = mul_mod((u64)sub_mod(Y[i], v, p), (u64)inv_mod(w, p), p);
+}
+
+}  // namespace
+
 FELL_API int64_t Interp(const int64_t* X, const int64_t* Y, int64_t n, int64_t* R, int64_t p) {
   if (n <= 0) return -1;
   R[0] = Y[0];
   if (n == 1) return Y[0] == 0 ? -1 : 0;
-  // Newton coefficients. Y[i] is read only after R[0..i-1] are final, so R
-  // may be Y.
-  for (i64 i = 1; i < n; i++) {
-    i64 xi = X[i];
-    i64 w = sub_mod(xi, X[0], p), v = R[0];
+  // Newton coefficients, two points at a time: the product w of each point is
+  // a chain of dependent products, and two independent chains keep the divider
+  // busy. Point i + 1 takes its step at j = i once R[i] is known. Y[i] is read
+  // only after R[0..i-1] are final, so R may be Y.
+  i64 i = 1;
+  for (; i + 1 < n; i += 2) {
+    const i64 xa = X[i], xb = X[i + 1];
+    i64 wa = sub_mod(xa, X[0], p), wb = sub_mod(xb, X[0], p), va = R[0], vb = R[0];
+    for (i64 j = 1; j < i; j++) {
+      const u64 r = (u64)R[j];
+      const i64 xj = X[j];
+      va = add_mod(va, mul_mod((u64)wa, r, p), p);
+      vb = add_mod(vb, mul_mod((u64)wb, r, p), p);
+      wa = mul_mod((u64)wa, (u64)sub_mod(xa, xj, p), p);
+      wb = mul_mod((u64)wb, (u64)sub_mod(xb, xj, p), p);
+    }
+    newton_coefficient(R, Y, i, va, wa, p);
+    vb = add_mod(vb, mul_mod((u64)wb, (u64)R[i], p), p);
+    wb = mul_mod((u64)wb, (u64)sub_mod(xb, xa, p), p);
+    newton_coefficient(R, Y, i + 1, vb, wb, p);
+  }
+  if (i < n) {
+    const i64 xa = X[i];
+    i64 w = sub_mod(xa, X[0], p), v = R[0];
     for (i64 j = 1; j < i; j++) {
       v = add_mod(v, mul_mod((u64)w, (u64)R[j], p), p);
-      w = mul_mod((u64)w, (u64)sub_mod(xi, X[j], p), p);
+      w = mul_mod((u64)w, (u64)sub_mod(xa, X[j], p), p);
     }
-    if (w == 0) stop("x coordinates must be distinct");
-    R[i] = mul_mod((u64)sub_mod(Y[i], v, p), (u64)inv_mod(w, p), p);
+    newton_coefficient(R, Y, i, v, w, p);
   }
   i64 d = trimmed(R, n - 1);
   if (d <= 0) return d;

@@ -111,20 +111,28 @@ TEST(Interp, LowDegreeValuesLeaveZerosAbove) {
 // parent sees what the child wrote.
 TEST(Interp, RepeatedPointStopsAtTheLaterOne) {
   const int64_t p = 101;
-  const Vec x{1, 5, 9, 5 + p, 20}, y{2, 3, 4, 5, 6};  // X[3] = X[1] modulo p
+  const Vec y{2, 3, 4, 5, 6};
+  struct Case { Vec x; int written; } cases[] = {
+      {{1, 5, 9, 5 + p, 20}, 3},  // X[3] = X[1] modulo p
+      {{1, 5, 5, 7, 20}, 2},
+      {{1, 5, 9, 7, 1}, 4},
+      {{1, 1, 9, 7, 20}, 1},
+  };
   auto* R = static_cast<int64_t*>(mmap(nullptr, 5 * sizeof(int64_t), PROT_READ | PROT_WRITE,
                                        MAP_SHARED | MAP_ANONYMOUS, -1, 0));
   ASSERT_NE(R, MAP_FAILED);
-  for (int i = 0; i < 5; i++) R[i] = -7;
-  auto r = run_in_child([&] { Interp(x.data(), y.data(), 5, R, p); });
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "x coordinates must be distinct\n");
-  // Newton coefficients of the first three points: 2, 1/4, 0.
-  EXPECT_EQ(R[0], 2);
-  EXPECT_EQ(R[1], invmod(4, p));
-  EXPECT_EQ(R[2], 0);
-  EXPECT_EQ(R[3], -7);
-  EXPECT_EQ(R[4], -7);
+  for (const Case& c : cases) {
+    for (int i = 0; i < 5; i++) R[i] = -7;
+    auto r = run_in_child([&] { Interp(c.x.data(), y.data(), 5, R, p); });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "x coordinates must be distinct\n");
+    // The written words are the divided differences of the points before.
+    Vec dd(y.begin(), y.begin() + c.written);
+    for (int j = 1; j < c.written; j++)
+      for (int i = c.written - 1; i >= j; i--)
+        dd[i] = mulmod(submod(dd[i], dd[i - 1], p), invmod(submod(c.x[i] % p, c.x[i - j] % p, p), p), p);
+    for (int i = 0; i < 5; i++) EXPECT_EQ(R[i], i < c.written ? dd[i] : -7) << i;
+  }
   munmap(R, 5 * sizeof(int64_t));
 }
 

@@ -1,0 +1,49 @@
+// Inputs shared by fell's benchmarks: random polynomials, distinct points and
+// the values of a rational function at them, all modulo p.
+#pragma once
+#include <flint/nmod_poly.h>
+
+#include <vector>
+
+#include "fell/fell.h"
+#include "support/support.h"
+
+namespace bench_fell {
+
+using Vec = std::vector<int64_t>;
+
+inline Vec poly(int d, int64_t p, uint64_t s) {
+  support::Rng rng(s);
+  return rng.poly(d, p);
+}
+
+// n distinct points: p is large, so random residues with a duplicate check.
+inline Vec points(int n, int64_t p, uint64_t s) {
+  support::Rng rng(s);
+  Vec x;
+  while ((int)x.size() < n) {
+    int64_t v = rng.nonzero(p);
+    bool seen = false;
+    for (int64_t u : x) seen = seen || u == v;
+    if (!seen) x.push_back(v);
+  }
+  return x;
+}
+
+// Values at x of a random N/D with deg N = deg D = (n-2)/4: the maximal
+// quotient has degree about n/2, and the rest of the sequence is generic.
+inline Vec ratio_values(const Vec& x, int64_t p, uint64_t s) {
+  int d = ((int)x.size() - 2) / 4;
+  Vec num = poly(d, p, s), den = poly(d, p, s + 1), y;
+  for (int64_t v : x)
+    y.push_back(mulmod(horner(num.data(), d, v, p), invmod(horner(den.data(), d, v, p), p), p));
+  return y;
+}
+
+inline nmod_t modulus(int64_t p) {
+  nmod_t m;
+  nmod_init(&m, (mp_limb_t)p);
+  return m;
+}
+
+}  // namespace bench_fell
