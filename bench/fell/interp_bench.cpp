@@ -54,24 +54,15 @@ void interp_fell(benchmark::State& st) {
     benchmark::ClobberMemory();
   }
 }
+// FLINT's default interpolation, and its Newton form.
+template <void (*interpolate)(nmod_poly_struct*, mp_srcptr, mp_srcptr, slong)>
 void interp_flint(benchmark::State& st) {
   int n = (int)st.range(0);
   Vec x = points(n, P, 6), y = poly(n - 1, P, 7);
   nmod_poly_t f;
   nmod_poly_init(f, (mp_limb_t)P);
   for (auto _ : st) {
-    nmod_poly_interpolate_nmod_vec(f, (mp_srcptr)x.data(), (mp_srcptr)y.data(), n);
-    benchmark::ClobberMemory();
-  }
-  nmod_poly_clear(f);
-}
-void interp_flint_newton(benchmark::State& st) {
-  int n = (int)st.range(0);
-  Vec x = points(n, P, 6), y = poly(n - 1, P, 7);
-  nmod_poly_t f;
-  nmod_poly_init(f, (mp_limb_t)P);
-  for (auto _ : st) {
-    nmod_poly_interpolate_nmod_vec_newton(f, (mp_srcptr)x.data(), (mp_srcptr)y.data(), n);
+    interpolate(f, (mp_srcptr)x.data(), (mp_srcptr)y.data(), n);
     benchmark::ClobberMemory();
   }
   nmod_poly_clear(f);
@@ -81,7 +72,11 @@ BENCHMARK(treemul1_fell)->Name("treemul1/fell")->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK(treemul1_flint)->Name("treemul1/flint_product_roots")->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK(treemul1_ntl)->Name("treemul1/ntl_BuildFromRoots_p60")->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK(interp_fell)->Name("Interp/fell")->Arg(10)->Arg(100)->Arg(1000);
-BENCHMARK(interp_flint)->Name("Interp/flint_interpolate")->Arg(10)->Arg(100)->Arg(1000);
-BENCHMARK(interp_flint_newton)->Name("Interp/flint_interpolate_newton")->Arg(10)->Arg(100)->Arg(1000);
+BENCHMARK(interp_flint<nmod_poly_interpolate_nmod_vec>)->Name("Interp/flint_interpolate")->Arg(10)->Arg(100)->Arg(1000);
+BENCHMARK(interp_flint<nmod_poly_interpolate_nmod_vec_newton>)
+    ->Name("Interp/flint_interpolate_newton")
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000);
 
 }  // namespace
