@@ -88,8 +88,26 @@ TARN6_API int32_t *array32s(int64_t n); /* malloc of n int32_t, caller frees; fa
                                            prints "out of memory", exits 1 */
 
 /* ---- Dense polynomials: evaluation and Taylor shift --------------------- */
+/* Coefficients are residues; products are reduced by the record of p (p != 0). */
+TARN6_API int64_t poleval64s(const int64_t *A, int32_t d, uint64_t x, int64_t p);
+  /* A(x) mod p by Horner's rule; x any unsigned word; 0 for d = -1 */
+TARN6_API void polmultieval64s(const int64_t *A, int32_t d, const uint64_t *X, int64_t *Y, int32_t n, int64_t p);
+  /* Y[i] := A(X[i]) mod p for i = 0..n-1; Y may be the same array as X, not overlap A */
+TARN6_API void poltranslate64s(const int64_t *A, int32_t d, int64_t a, int64_t *B, int64_t p);
+  /* B[0..d] := A(x + a) mod p; a a residue; B must not overlap A; d < 0: returns, B untouched */
 
 /* ---- Dense polynomials: linear operations ------------------------------- */
+TARN6_API int32_t poladd64s(const int64_t *A, const int64_t *B, int64_t *Z, int32_t dA, int32_t dB, int64_t p);
+  /* Z[0..max(dA,dB)] := A + B mod p; returns the degree, trimmed only when dA = dB; Z may be A or B */
+TARN6_API int32_t polsub64s(const int64_t *A, const int64_t *B, int64_t *Z, int32_t dA, int32_t dB, int64_t p);
+  /* Z[0..max(dA,dB)] := A - B mod p; as poladd64s */
+TARN6_API int32_t poldiff64s(const int64_t *A, int32_t d, int64_t *Z, int64_t p);
+  /* Z[0..d-1] := A' mod p (d <= p); returns the trimmed degree, -1 and nothing written for d <= 0;
+     Z may be A */
+TARN6_API void polscamul64s(int64_t a, int64_t *A, int32_t d, int64_t p);
+  /* in place: A[0..d] := a*A mod p; a a residue, or -1 for negation; a = 1 changes nothing */
+TARN6_API void monic64s(int64_t *A, int32_t d, int64_t p);
+  /* in place: A := A / A[d] mod p, A[d] := 1; a leading word without inverse zeroes A[0..d-1] */
 
 /* ---- Dense polynomials: products and division --------------------------- */
 /* Coefficients are residues; one hardware division per output coefficient. */

@@ -11,6 +11,9 @@ namespace tarn6 {
 // The steps below sit in hot loops: inlined even where the compiler would
 // rather call them.
 #define TARN6_STEP inline __attribute__((always_inline))
+// Loops of independent coefficients: vectorized with the baseline x86-64
+// instruction set, which the default -O2 leaves scalar for want of alias checks.
+#define TARN6_VECTORIZE __attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic")))
 
 // The largest i <= bound with A[i] != 0, or -1. Words above are left as they are.
 inline int32_t trimmed_degree(const int64_t* A, int32_t bound) {
