@@ -32,12 +32,21 @@ TARN6_API int32_t evaladd64s(const int64_t* T, const void* Z, const int32_t* cou
                              int64_t p) {
   (void)Z;  // kept in the interface, never read
   if (d < 0) return d;
-  i64 q = 0;
+  const i64* run = T;
   for (int32_t j = 0; j <= d; j++) {
-    i64 s = 0;
-    for (int32_t k = 0; k < counts[j]; k++) s = add_mod(s, T[q + k], p);
-    if (counts[j] > 0) q += counts[j];  // a negative count consumes nothing
-    out[j] = s;
+    // Four running sums, so that consecutive additions do not wait for each
+    // other; every step is still one add64s.
+    i64 s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    int32_t c = counts[j], k = 0;
+    for (; k + 4 <= c; k += 4) {
+      s0 = add_mod(s0, run[k], p);
+      s1 = add_mod(s1, run[k + 1], p);
+      s2 = add_mod(s2, run[k + 2], p);
+      s3 = add_mod(s3, run[k + 3], p);
+    }
+    for (; k < c; k++) s0 = add_mod(s0, run[k], p);
+    out[j] = add_mod(add_mod(s0, s1, p), add_mod(s2, s3, p), p);
+    if (c > 0) run += c;  // a negative count consumes nothing
   }
   while (d >= 0 && out[d] == 0) d--;
   return d;
