@@ -39,8 +39,9 @@ inline std::vector<int64_t> ref_product_of_linear(const std::vector<int64_t>& m,
   return L;
 }
 
-// n distinct non-zero residues (n < p).
+// n distinct non-zero residues; there are only p - 1 of them.
 inline std::vector<int64_t> distinct_nonzero(Rng& rng, int n, int64_t p) {
+  if (n > p - 1) abort();
   std::vector<int64_t> m;
   while ((int)m.size() < n) {
     int64_t r = rng.nonzero(p);
