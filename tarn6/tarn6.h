@@ -237,7 +237,8 @@ TARN6_API int64_t evalpoly64s(const int64_t *A, const int64_t *X, const int64_t 
 /* Expression evaluation. An expression word is an immediate integer or the
  * address of a sum, product, variable (kind 8 or 10) or POLY. Lx, Lv, Ld are
  * lists of the variables, their values (immediate integers) and degree bounds
- * (immediate integers >= 0), all of one length n <= 63. A power of a variable
+ * (immediate integers >= 0), all of one length n <= 63. Sums and products
+ * are read over their (LEN-1)/2 whole pairs. A power of a variable
  * beyond its bound is computed by square-and-multiply, never read past its
  * table. Codes of the evaluator: -1 unhandled kind ("idfail=%d\n"), product
  * exponent not immediate, or a negative value inside a sum; -2 zero to a

@@ -5,12 +5,14 @@
 // Header-only and outside the library; it uses the C++ standard library and
 // throws std::invalid_argument for values that the layout cannot hold.
 //
-//   tarn6::host::Objects H;
+//   using namespace tarn6::host;
+//   Objects H;
 //   auto u = H.variable(), w = H.variable();
 //   auto A = H.poly({u, w}, {{2, {2, 1}}, {5, {0, 2}}, {-1, {1, 0}}});  // 2u^2w + 5w^2 - u
 //   getdegs64s(A, 3, degs, 2);
-//   auto E = H.sum({{H.product({{u, 2}}), tarn6::host::integer(3)}});  // u^2 * 3
-//   eval64s(E.word(), H.list({u, w}), H.list({integer(4), integer(3)}), H.list({integer(2), integer(2)}), p);
+//   auto E = H.sum({{H.product({{u, 2}}), integer(3)}});  // u^2 * 3
+//   eval64s(Expr(E).word(), H.list({u, w}), H.list({integer(4), integer(3)}),
+//           H.list({integer(2), integer(2)}), p);
 #pragma once
 #include <stdint.h>
 
