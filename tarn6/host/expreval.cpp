@@ -23,7 +23,7 @@ i64 eval_product(const i64* E, const EvalPoint& pt, i64 p, const recip& R) {
     } else {
       i64 base = eval_expr(E[i], pt, p, R);
       if (base < 0) return base;
-      l = power((u64)base, ae, R);
+      l = pow_preinv((u64)base, ae, R);
     }
     if (e < 0) {
       if (l == 0) {

@@ -109,16 +109,6 @@ inline void fill_powers(i64* T, u64 D, u64 a, const recip& R) {
   T[0] = 1;
   for (u64 j = 1; j <= D; j++) T[j] = (i64)mul_preinv((u64)T[j - 1], as, R);
 }
-// a^e mod p for a residue a, right-to-left square-and-multiply.
-inline u64 power(u64 a, u64 e, const recip& R) {
-  u64 r = 1;
-  for (; e; e >>= 1) {
-    u64 as = a << R.shift;
-    if (e & 1) r = mul_preinv(r, as, R);
-    a = mul_preinv(a, as, R);
-  }
-  return r;
-}
 
 // The largest exponent of every variable over the first t terms of A:
 // deg[k] for variable k = 1..n (deg[0] unused).
@@ -188,7 +178,7 @@ struct EvalPoint {
 };
 
 inline u64 variable_power(const EvalPoint& pt, i64 k, u64 e, const recip& R) {
-  if (pt.bounds && e > (u64)pt.bounds[k]) return power((u64)pt.vals[k], e, R);
+  if (pt.bounds && e > (u64)pt.bounds[k]) return pow_preinv((u64)pt.vals[k], e, R);
   return (u64)pt.V[k][e];
 }
 

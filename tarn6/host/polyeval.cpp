@@ -48,7 +48,7 @@ i64 poly_value(const i64* A, const EvalPoint& pt, i64 p, const recip& R) {
       u64 e = w & M.mask;
       if (e == 0) continue;
       u64 pw;
-      if constexpr (Bounded) pw = e > bound[f] ? power(value[f], e, R) : (u64)table[f][e];
+      if constexpr (Bounded) pw = e > bound[f] ? pow_preinv(value[f], e, R) : (u64)table[f][e];
       else pw = (u64)table[f][e];
       c = mul_preinv(c, pw << R.shift, R);
     }

@@ -114,6 +114,17 @@ inline u64 mul_preinv(u64 a, u64 b_shifted, const recip& R) {
 // a * b mod p for a residue b: shifts b itself.
 inline u64 mulrec(u64 a, u64 b, const recip& R) { return mul_preinv(a, b << R.shift, R); }
 
+// r * a^e mod p by right-to-left square-and-multiply, a a residue and r any
+// word; every power of a is the shifted factor.
+inline u64 pow_preinv(u64 a, u64 e, const recip& R, u64 r = 1) {
+  for (; e; e >>= 1) {
+    u64 as = a << R.shift;
+    if (e & 1) r = mul_preinv(r, as, R);
+    a = mul_preinv(a, as, R);
+  }
+  return r;
+}
+
 // The generator step shared by rand64s, polrand64s and polsplit64s.
 inline i64 draw(i64 n) {
   u64 t = (u64)mult * (u64)seed;

@@ -29,13 +29,7 @@ TARN6_API int64_t powmodP64s(int64_t a, int64_t n, int64_t p, recip R) {
   if (a < 0) a += p;
   if (n == 1) return a;
   if (n < 0) return 1;
-  u64 r = 1, b = (u64)a;
-  for (u64 e = (u64)n; e; e >>= 1) {
-    u64 bs = b << R.shift;
-    if (e & 1) r = mul_preinv(r, bs, R);
-    b = mul_preinv(b, bs, R);
-  }
-  return (i64)r;
+  return (i64)pow_preinv((u64)a, (u64)n, R);
 }
 
 TARN6_API int64_t powmodPnew(int64_t a, int64_t n, const int64_t* T, recip R) {

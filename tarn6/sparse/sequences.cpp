@@ -13,13 +13,7 @@ TARN6_API void evalinit64s(int64_t* E, int32_t n, int64_t alpha, int64_t p) {
     i64 e = E[i];
     if (e <= 0) { E[i] = 1; continue; }  // 1 also for a = 0 and for a negative exponent
     if (e == 1) { E[i] = (i64)a; continue; }
-    u64 r = 1, b = a;
-    for (u64 k = (u64)e; k; k >>= 1) {
-      u64 bs = b << R.shift;
-      if (k & 1) r = mul_preinv(r, bs, R);
-      b = mul_preinv(b, bs, R);
-    }
-    E[i] = (i64)r;
+    E[i] = (i64)pow_preinv(a, (u64)e, R);
   }
 }
 

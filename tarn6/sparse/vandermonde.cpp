@@ -72,12 +72,7 @@ TARN6_API void Vander(int64_t* c, const int64_t* v, const int64_t* m, int64_t* L
     if (s == 1) {
       y = mul_preinv((u64)inverse((i64)mi, p), y << sh, R);
     } else if (s >= 2) {
-      u64 base = (u64)inverse((i64)mi, p);
-      for (u64 e = (u64)s; e; e >>= 1) {
-        const u64 bs = base << sh;
-        if (e & 1) y = mul_preinv(y, bs, R);
-        base = mul_preinv(base, bs, R);
-      }
+      y = pow_preinv((u64)inverse((i64)mi, p), (u64)s, R, y);
     }
     c[i] = (i64)y;
   }
