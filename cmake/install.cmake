@@ -16,7 +16,7 @@ if(TARGET fell)
   install(FILES ${CMAKE_SOURCE_DIR}/fell/fell.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/fell)
 endif()
 # The builder and the object layout it relies on, for C++ callers outside the host.
-file(GLOB HOST_PUBLIC_HEADERS ${CMAKE_SOURCE_DIR}/tarn6/host/builder.h ${CMAKE_SOURCE_DIR}/tarn6/host/layout.h)
+file(GLOB HOST_PUBLIC_HEADERS ${CMAKE_SOURCE_DIR}/tarn6/host/builder.h)
 if(HOST_PUBLIC_HEADERS)
   install(FILES ${HOST_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tarn6/host)
 endif()
