@@ -61,9 +61,12 @@ TARN6_API void poltranslate64s(const int64_t* A, int32_t d, int64_t a, int64_t* 
   W[0] = (u64)A[d] << s;
   for (int32_t j = 0; j < d; j++) {
     W[j + 1] = W[j];
-    for (int32_t k = j; k >= 1; k--) {
-      u128 u = (u128)(u64)a * W[k];
-      W[k] = add_normalised(reduce_preinv(hi(u), lo(u), R.v, n), n - W[k - 1], n);
+    u64 upper = W[j];
+    for (u64* w = W + j; w > W; w--) {
+      u64 lower = w[-1];
+      u128 u = (u128)(u64)a * upper;
+      *w = add_normalised(reduce_preinv(hi(u), lo(u), R.v, n), n - lower, n);
+      upper = lower;
     }
     u128 u = (u128)(u64)a * W[0];
     W[0] = add_normalised(reduce_preinv(hi(u), lo(u), R.v, n), n - ((u64)A[d - 1 - j] << s), n);
