@@ -67,10 +67,58 @@ TARN6_API int64_t powmodPnew(int64_t a, int64_t n, const int64_t *T, recip R);
   /* a^n mod p from T[k] = a^k (k < 64); n < 0 prints "powmod -ve", exits 1 */
 
 /* ---- 128- and 256-bit arithmetic ---------------------------------------- */
+/* Values are 2 or 4 uint64_t words, least significant first, the caller's.
+ * Arithmetic is modulo 2^128 or 2^256: carries and borrows out of the top are
+ * dropped. Every routine reads its operands whole before writing z, so z may
+ * overlap any operand. */
+TARN6_API void add128(uint64_t *z, const uint64_t *x);               /* z := z + x */
+TARN6_API void sub128(uint64_t *z, const uint64_t *x);               /* z := z - x */
+TARN6_API void mul128(uint64_t *z, uint64_t a, uint64_t b);          /* z := a*b, full 128 bits */
+TARN6_API void fma128(uint64_t *z, uint64_t a, uint64_t b);          /* z := z + a*b */
+TARN6_API void fms128(uint64_t *z, uint64_t a, uint64_t b);          /* z := z - a*b */
+TARN6_API void add256(uint64_t *z, const uint64_t *x);               /* z := z + x */
+TARN6_API void sub256(uint64_t *z, const uint64_t *x);               /* z := z - x */
+TARN6_API void mul256(uint64_t *z, const uint64_t *a, const uint64_t *b); /* z := a*b; a, b 2 words */
+TARN6_API void fma256(uint64_t *z, const uint64_t *a, const uint64_t *b); /* z := z + a*b */
+TARN6_API void fms256(uint64_t *z, const uint64_t *a, const uint64_t *b); /* z := z - a*b */
+TARN6_API void mul256i(uint64_t *z, uint64_t a0, uint64_t a1, uint64_t b0, uint64_t b1);
+  /* z := (a1*2^64 + a0)*(b1*2^64 + b0), 4 words */
 
 /* ---- Wide division ------------------------------------------------------ */
+/* The 256-by-128 divisions return the quotient modulo 2^128 and the exact
+ * remainder for every numerator (the quotient is exact when the upper 128 bits
+ * are below the divisor); mulmod128(i) is exact for every a, b. A zero
+ * divisor, and div128 with z[1] >= d, raise the processor's divide error
+ * (SIGFPE), as the hardware division does. Inputs are read whole before any
+ * output is written, so outputs may overlap inputs.
+ * mulmod128i returns unsigned __int128, a GCC/Clang extension: C callers read
+ * it as two words in rax (low) and rdx (high) under the x86-64 System V ABI. */
+TARN6_API void div128(uint64_t *z, uint64_t d);         /* z[0] := z/d, z[1] := z mod d; needs z[1] < d */
+TARN6_API void div256(uint64_t *x, const uint64_t *d);  /* x[0..1] := x/d, x[2..3] := x mod d */
+TARN6_API void div256i(const uint64_t *x, uint64_t d0, uint64_t d1, uint64_t *q, uint64_t *r);
+  /* q := x/d, r := x mod d (2 words each), d = d1*2^64 + d0; x unchanged */
+TARN6_API void mulmod128(uint64_t *out, const uint64_t *a, const uint64_t *b, const uint64_t *p);
+  /* out := a*b mod p, 2 words */
+__extension__ TARN6_API unsigned __int128 mulmod128i(uint64_t a0, uint64_t a1, uint64_t b0,
+                                                     uint64_t b1, uint64_t p0, uint64_t p1);
+  /* a*b mod p, words low first */
 
 /* ---- Two-word reciprocal reduction -------------------------------------- */
+/* Modulus m = m1*2^64 + m0 with m1 != 0. The record: shift = clz(m1), d = m <<
+ * shift in (d0, d1), v = floor((2^192-1)/d) - 2^64. No division instruction
+ * after recip2. rec256 is exact like div256 for every numerator (quotient
+ * modulo 2^128); mulrec128(i) is exact for every a, b < 2^128.
+ * recip2 with m1 = 0 returns the all-zero record without dividing; reductions
+ * by it return unspecified words (use recip1 for one-word moduli).
+ * mulrec128i returns unsigned __int128, a GCC/Clang extension (rax low, rdx
+ * high under the x86-64 System V ABI). */
+TARN6_API recip recip2(const uint64_t *m);                 /* record of m (2 words) */
+TARN6_API void rec256(uint64_t *x, recip R);               /* x[0..1] := x/m, x[2..3] := x mod m */
+TARN6_API void mulrec128(uint64_t *out, const uint64_t *a, const uint64_t *b, recip R);
+  /* out := a*b mod m, 2 words; out may overlap a or b */
+__extension__ TARN6_API unsigned __int128 mulrec128i(uint64_t a0, uint64_t a1, uint64_t b0,
+                                                     uint64_t b1, recip R);
+  /* a*b mod m, words low first */
 
 /* ---- Dense polynomials: utilities ---------------------------------------- */
 /* A polynomial is a word array, lowest degree first, with an int32_t degree
