@@ -107,9 +107,10 @@ __extension__ TARN6_API unsigned __int128 mulmod128i(uint64_t a0, uint64_t a1, u
 /* Modulus m = m1*2^64 + m0 with m1 != 0. The record: shift = clz(m1), d = m <<
  * shift in (d0, d1), v = floor((2^192-1)/d) - 2^64. No division instruction
  * after recip2. rec256 is exact like div256 for every numerator (quotient
- * modulo 2^128); mulrec128(i) is exact for every a, b < 2^128.
- * recip2 with m1 = 0 returns the all-zero record without dividing; reductions
- * by it return unspecified words (use recip1 for one-word moduli).
+ * modulo 2^128). mulrec128(i) needs a, b < m; other operands give unspecified
+ * words (nothing outside out is written). recip2 with m1 = 0 returns the
+ * all-zero record without dividing; reductions by it return unspecified words
+ * (use recip1 for one-word moduli).
  * mulrec128i returns unsigned __int128, a GCC/Clang extension (rax low, rdx
  * high under the x86-64 System V ABI). */
 TARN6_API recip recip2(const uint64_t *m);                 /* record of m (2 words) */

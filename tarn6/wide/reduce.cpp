@@ -10,25 +10,17 @@ TARN6_API recip recip2(const uint64_t* m) { return make_recip2(m[0], m[1]); }
 
 TARN6_API void rec256(uint64_t* x, recip R) {
   u128 q, r;
-  reduce_256(x[0], x[1], x[2], x[3], R, &q, &r);
+  _rec42(x[0], x[1], x[2], x[3], R, &q, &r);
   store128(x, q);
   store128(x + 2, r);
 }
 
 TARN6_API void mulrec128(uint64_t* out, const uint64_t* a, const uint64_t* b, recip R) {
-  u64 z[4];
-  u128 q, r;
-  mul_256(z, a[0], a[1], b[0], b[1]);
-  reduce_256(z[0], z[1], z[2], z[3], R, &q, &r);
-  store128(out, r);
+  store128(out, mulrec_128(a[0], a[1], b[0], b[1], R));
 }
 
 TARN6_API unsigned __int128 mulrec128i(uint64_t a0, uint64_t a1, uint64_t b0, uint64_t b1, recip R) {
-  u64 z[4];
-  u128 q, r;
-  mul_256(z, a0, a1, b0, b1);
-  reduce_256(z[0], z[1], z[2], z[3], R, &q, &r);
-  return r;
+  return mulrec_128(a0, a1, b0, b1, R);
 }
 
 }  // extern "C"

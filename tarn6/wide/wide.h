@@ -1,7 +1,15 @@
 // Internal: the steps of the wide-integer routines, each defined once and
-// inlined into every routine that performs it.
+// inlined into every routine that performs it. On x86-64 the hot steps are
+// written in assembly, where GCC loses carries to set-and-add sequences and
+// moves two-word values through the stack; each has a portable *_generic form,
+// used elsewhere and checked against the assembly by the tests.
 #pragma once
 #include "tarn6/modarith/modarith.h"
+
+// Forced inline: the steps reach their callers through several layers, and a
+// call or a spill of the numerator's words on the hot path costs more than
+// the step.
+#define TARN6_WIDE_STEP inline __attribute__((always_inline))
 
 namespace tarn6 {
 
@@ -14,15 +22,46 @@ inline u128 join(u64 h, u64 l) { return ((u128)h << 64) | l; }
 
 // The high word of (w, below) << s, and the low word of (above, w) >> s, for s
 // in 0..63. Shifting in two steps keeps every count below 64, so s = 0 moves
-// nothing in instead of shifting by 64.
-inline u64 shift_in(u64 w, u64 below, u64 s) { return (w << s) | ((below >> 1) >> (63 - s)); }
-inline u64 shift_out(u64 w, u64 above, u64 s) { return (w >> s) | ((above << 1) << (63 - s)); }
+// nothing in instead of shifting by 64; the double shifts of x86-64 do exactly
+// this in one instruction.
+inline u64 shift_in_generic(u64 w, u64 below, u64 s) { return (w << s) | ((below >> 1) >> (63 - s)); }
+inline u64 shift_out_generic(u64 w, u64 above, u64 s) { return (w >> s) | ((above << 1) << (63 - s)); }
+inline u64 shift_in(u64 w, u64 below, u64 s) {
+#if defined(__x86_64__)
+  __asm__("shldq %%cl, %[b], %[w]" : [w] "+r"(w) : [b] "r"(below), "c"(s) : "cc");
+  return w;
+#else
+  return shift_in_generic(w, below, s);
+#endif
+}
+inline u64 shift_out(u64 w, u64 above, u64 s) {
+#if defined(__x86_64__)
+  __asm__("shrdq %%cl, %[a], %[w]" : [w] "+r"(w) : [a] "r"(above), "c"(s) : "cc");
+  return w;
+#else
+  return shift_out_generic(w, above, s);
+#endif
+}
+
+// (r1, r0) >= (d1, d0): the borrow of the two-word subtraction, one flag.
+inline bool at_least_generic(u64 r1, u64 r0, u64 d1, u64 d0) { return r1 > d1 || (r1 == d1 && r0 >= d0); }
+inline bool at_least(u64 r1, u64 r0, u64 d1, u64 d0) {
+#if defined(__x86_64__)
+  bool ge;
+  __asm__("cmpq %[d0], %[r0]\n\tsbbq %[d1], %[r1]"
+          : [r1] "+r"(r1), "=@ccae"(ge)
+          : [r0] "r"(r0), [d0] "rm"(d0), [d1] "rm"(d1));
+  return ge;
+#else
+  return at_least_generic(r1, r0, d1, d0);
+#endif
+}
 
 // The 256-bit product of (a0, a1) and (b0, b1), least significant word first:
 // a0*b0 and a1*b1 side by side, then each cross product added into the middle
 // words with its carry into the top one. Nothing leaves z[3]: the product of
 // two 128-bit numbers fits in 256 bits.
-inline void mul_256(u64 z[4], u64 a0, u64 a1, u64 b0, u64 b1) {
+TARN6_WIDE_STEP void mul_256_generic(u64 z[4], u64 a0, u64 a1, u64 b0, u64 b1) {
   u128 low = (u128)a0 * b0, high = (u128)a1 * b1;
   u64 z3 = hi(high);
   u128 mid = join(lo(high), hi(low));
@@ -37,26 +76,111 @@ inline void mul_256(u64 z[4], u64 a0, u64 a1, u64 b0, u64 b1) {
   z[2] = hi(mid);
   z[3] = z3;
 }
+TARN6_WIDE_STEP void mul_256(u64 z[4], u64 a0, u64 a1, u64 b0, u64 b1) {
+#if defined(__x86_64__)
+  u64 z0, z1, z2, z3;
+  __asm__(
+      "movq %[a0], %%rax\n\t"
+      "mulq %[b0]\n\t"
+      "movq %%rax, %[z0]\n\t"
+      "movq %%rdx, %[z1]\n\t"
+      "movq %[a1], %%rax\n\t"
+      "mulq %[b1]\n\t"
+      "movq %%rax, %[z2]\n\t"
+      "movq %%rdx, %[z3]\n\t"
+      "movq %[a1], %%rax\n\t"
+      "mulq %[b0]\n\t"
+      "addq %%rax, %[z1]\n\t"
+      "adcq %%rdx, %[z2]\n\t"
+      "adcq $0, %[z3]\n\t"
+      "movq %[a0], %%rax\n\t"
+      "mulq %[b1]\n\t"
+      "addq %%rax, %[z1]\n\t"
+      "adcq %%rdx, %[z2]\n\t"
+      "adcq $0, %[z3]"
+      : [z0] "=&r"(z0), [z1] "=&r"(z1), [z2] "=&r"(z2), [z3] "=&r"(z3)
+      : [a0] "rm"(a0), [a1] "rm"(a1), [b0] "rm"(b0), [b1] "rm"(b1)
+      : "rax", "rdx", "cc");
+  z[0] = z0;
+  z[1] = z1;
+  z[2] = z2;
+  z[3] = z3;
+#else
+  mul_256_generic(z, a0, a1, b0, b1);
+#endif
+}
 
-// One 3-by-2 division step by the normalised d = (d1, d0), top bit of d1 set,
-// with v = floor((2^192 - 1) / d) - 2^64 (Moller-Granlund, Algorithm 5).
-// Needs (u2, u1) < d. Returns the quotient word; *r := the remainder, below d.
-inline u64 div_3by2(u64 u2, u64 u1, u64 u0, u64 d1, u64 d0, u64 v, u128* r) {
-  u128 q = (u128)v * u2 + join(u2, u1);
+// A quotient word and a two-word remainder.
+struct Step {
+  u64 q, r1, r0;
+};
+
+// Steps 1 to 5 of the 3-by-2 division by the record's normalised d = (d1, d0),
+// top bit of d1 set, with v = floor((2^192 - 1) / d) - 2^64 (Moller-Granlund,
+// Algorithm 5); needs (u2, u1) < d. The remainder may still be d or more
+// (div_3by2 settles that). The candidate q1 + 1 is one too large exactly when
+// the high word of its remainder reaches q0; both remainders are formed side
+// by side and one is selected, since either case is common.
+TARN6_WIDE_STEP Step div_3by2_head_generic(u64 u2, u64 u1, u64 u0, const recip& R) {
+  u128 q = (u128)R.v * u2 + join(u2, u1);
   u64 q1 = hi(q), q0 = lo(q);
-  u128 d = join(d1, d0);
-  u128 rem = join(u1 - q1 * d1, u0) - (u128)d0 * q1 - d;
-  // The estimate q1 + 1 is one too large exactly when the high word of rem
-  // reaches q0: then d goes back. A selection, since either way is common.
-  u64 back = -(u64)(hi(rem) >= q0);
-  q1 = q1 + 1 + back;
-  rem += join(d1 & back, d0 & back);
-  if (__builtin_expect(rem >= d, 0)) {
-    q1 += 1;
-    rem -= d;
+  u128 with_back = join(u1 - q1 * R.d1, u0) - (u128)R.d0 * q1;
+  u128 rem = with_back - join(R.d1, R.d0);
+  bool back = hi(rem) >= q0;
+  if (back) rem = with_back;
+  return Step{q1 + !back, hi(rem), lo(rem)};
+}
+TARN6_WIDE_STEP Step div_3by2_head(u64 u2, u64 u1, u64 u0, const recip& R) {
+#if defined(__x86_64__)
+  // (u1, u0) - d is formed before q1 is known; after the products each
+  // remainder takes one subtraction, then one is selected. The record's words
+  // are read where the caller keeps them (the stack, for a record by value).
+  u64 q0, q1, r0, r1, a0, a1;
+  bool no_back;
+  __asm__(
+      "movq %[v], %%rax\n\t"
+      "mulq %[u2]\n\t"
+      "addq %[u1], %%rax\n\t"
+      "adcq %[u2], %%rdx\n\t"  // (q1, q0) = v*u2 + (u2, u1)
+      "movq %%rax, %[q0]\n\t"
+      "movq %%rdx, %[q1]\n\t"
+      "movq %[u0], %[r0]\n\t"
+      "movq %[u1], %[r1]\n\t"
+      "subq %[d0], %[r0]\n\t"
+      "sbbq %[d1], %[r1]\n\t"
+      "movq %[u0], %[a0]\n\t"
+      "movq %[u1], %[a1]\n\t"
+      "movq %[d1], %%rax\n\t"
+      "imulq %%rdx, %%rax\n\t"  // q1*d1
+      "subq %%rax, %[a1]\n\t"
+      "subq %%rax, %[r1]\n\t"
+      "movq %[d0], %%rax\n\t"
+      "mulq %%rdx\n\t"  // d0*q1
+      "subq %%rax, %[a0]\n\t"
+      "sbbq %%rdx, %[a1]\n\t"  // the remainder for q1
+      "subq %%rax, %[r0]\n\t"
+      "sbbq %%rdx, %[r1]\n\t"  // the remainder for q1 + 1
+      "cmpq %[q0], %[r1]\n\t"
+      "cmovaeq %[a0], %[r0]\n\t"
+      "cmovaeq %[a1], %[r1]"
+      : [q0] "=&r"(q0), [q1] "=&r"(q1), [r0] "=&r"(r0), [r1] "=&r"(r1), [a0] "=&r"(a0), [a1] "=&r"(a1),
+        "=@ccb"(no_back)
+      : [u2] "rm"(u2), [u1] "rm"(u1), [u0] "rm"(u0), [d1] "m"(R.d1), [d0] "m"(R.d0), [v] "m"(R.v)
+      : "rax", "rdx");
+  // The quotient costs an instruction only where a caller keeps it.
+  return Step{q1 + no_back, r1, r0};
+#else
+  return div_3by2_head_generic(u2, u1, u0, R);
+#endif
+}
+// The whole 3-by-2 step; step 6, a remainder still at least d, is rare.
+TARN6_WIDE_STEP Step div_3by2(u64 u2, u64 u1, u64 u0, const recip& R) {
+  Step t = div_3by2_head(u2, u1, u0, R);
+  if (__builtin_expect(at_least(t.r1, t.r0, R.d1, R.d0), 0)) {
+    u128 r = join(t.r1, t.r0) - join(R.d1, R.d0);
+    t = Step{t.q + 1, hi(r), lo(r)};
   }
-  *r = rem;
-  return q1;
+  return t;
 }
 
 // The two-word record: s = clz(m1), d = m << s, v the 3-by-2 reciprocal of d
@@ -82,38 +206,49 @@ inline recip make_recip2(u64 m0, u64 m1) {
   p += hi(t);
   if (p < hi(t)) {
     v -= 1;
-    if (join(p, lo(t)) >= join(d1, d0)) v -= 1;
+    if (at_least(p, lo(t), d1, d0)) v -= 1;
   }
   return recip{s, v, d0, d1};
 }
 
-// x = (x0, x1, x2, x3) divided by the two-word modulus m of the record R, in
-// two 3-by-2 steps on x << s. Needs (x3, x2) < m. *q := the quotient, *r :=
-// the remainder.
-inline void _rec42(u64 x0, u64 x1, u64 x2, u64 x3, const recip& R, u128* q, u128* r) {
+// The normalised (u3, u2, u1, u0) divided by d in two 3-by-2 steps; needs
+// (u3, u2) < d. The quotient's high word comes from the first step; the
+// remainder is still shifted left by R.shift.
+struct Div4 {
+  u64 qh, ql, r1, r0;
+};
+TARN6_WIDE_STEP Div4 div_4by2(u64 u3, u64 u2, u64 u1, u64 u0, const recip& R) {
+  Step h = div_3by2(u3, u2, u1, R);
+  Step l = div_3by2(h.r1, h.r0, u0, R);
+  return Div4{h.q, l.q, l.r1, l.r0};
+}
+inline u128 unshift_rem(u64 r1, u64 r0, u64 s) { return join(r1 >> s, shift_out(r0, r1, s)); }
+
+// x = (x0, x1, x2, x3) divided by the modulus m of the record R: x << s in two
+// 3-by-2 steps when (x3, x2) < m. Otherwise the top three words of x << s (five
+// words then) are first replaced by their remainder, one more step, valid as
+// the top word is below 2^s <= d1: the quotient is then the true one modulo
+// 2^128. *q := the quotient, *r := the remainder, exact for every x.
+TARN6_WIDE_STEP void _rec42(u64 x0, u64 x1, u64 x2, u64 x3, const recip& R, u128* q, u128* r) {
   u64 s = R.shift;
-  u128 rem;
-  u64 qh = div_3by2(shift_in(x3, x2, s), shift_in(x2, x1, s), x1 << s, R.d1, R.d0, R.v, &rem);
-  // The low s bits of rem are zero (so are those of x1 << s and of d): the
-  // top bits of x0 fill them.
-  u64 ql = div_3by2(hi(rem), lo(rem) | ((x0 >> 1) >> (63 - s)), x0 << s, R.d1, R.d0, R.v, &rem);
-  *q = join(qh, ql);
-  *r = join(hi(rem) >> s, shift_out(lo(rem), hi(rem), s));
+  u64 u4 = shift_in(0, x3, s), u3 = shift_in(x3, x2, s), u2 = shift_in(x2, x1, s);
+  if (__builtin_expect(u4 != 0 || at_least(u3, u2, R.d1, R.d0), 0)) {
+    Step t = div_3by2(u4, u3, u2, R);
+    u3 = t.r1;
+    u2 = t.r0;
+  }
+  Div4 t = div_4by2(u3, u2, shift_in(x1, x0, s), x0 << s, R);
+  *q = join(t.qh, t.ql);
+  *r = unshift_rem(t.r1, t.r0, s);
 }
 
-// As _rec42 for every numerator: when (x3, x2) is not below m it is first
-// replaced by its remainder, one more 3-by-2 step. The quotient is then the
-// true one modulo 2^128; the remainder is exact.
-inline void reduce_256(u64 x0, u64 x1, u64 x2, u64 x3, const recip& R, u128* q, u128* r) {
-  u64 s = R.shift;
-  u64 top = (x3 >> 1) >> (63 - s), u1 = shift_in(x3, x2, s), u0 = x2 << s;
-  if (__builtin_expect(top != 0 || join(u1, u0) >= join(R.d1, R.d0), 0)) {
-    u128 rem;
-    div_3by2(top, u1, u0, R.d1, R.d0, R.v, &rem);
-    x3 = hi(rem) >> s;
-    x2 = shift_out(lo(rem), hi(rem), s);
-  }
-  _rec42(x0, x1, x2, x3, R, q, r);
+// a*b mod m for a, b < m. With b shifted left by s (it stays below d < 2^128)
+// the product is x << s itself and below d*2^128: no word of it is shifted.
+TARN6_WIDE_STEP u128 mulrec_128(u64 a0, u64 a1, u64 b0, u64 b1, const recip& R) {
+  u64 s = R.shift, z[4];
+  mul_256(z, a0, a1, b0 << s, shift_in(b1, b0, s));
+  Div4 t = div_4by2(z[3], z[2], z[1], z[0], R);
+  return unshift_rem(t.r1, t.r0, s);
 }
 
 }  // namespace tarn6

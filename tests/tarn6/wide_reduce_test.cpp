@@ -111,13 +111,10 @@ TEST(Mulrec128, EqualsMulmod128) {
   for (int k = 0; k < 200000; k++) {
     u128 m = modulus(rng);
     recip R = recip2(words(m).data());
-    u128 a = join(support::edge_word(rng), support::edge_word(rng));
-    u128 b = join(support::edge_word(rng), support::edge_word(rng));
-    if (k % 8 != 0) {  // residues, the usual case; otherwise any words
-      a %= m;
-      b %= m;
-      if (k % 8 == 1) a = m - 1 - rng.word() % 2;
-    }
+    u128 a = join(support::edge_word(rng), support::edge_word(rng)) % m;
+    u128 b = join(support::edge_word(rng), support::edge_word(rng)) % m;
+    if (k % 8 == 1) a = m - 1 - rng.word() % 2;
+    if (k % 8 == 2) b = m - 1;
     W2 aw = words(a), bw = words(b), mw = words(m);
     uint64_t want[2], got[2];
     mulmod128(want, aw.data(), bw.data(), mw.data());
