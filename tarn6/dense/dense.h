@@ -12,8 +12,13 @@ namespace tarn6 {
 // rather call them.
 #define TARN6_STEP inline __attribute__((always_inline))
 // Loops of independent coefficients: vectorized with the baseline x86-64
-// instruction set, which the default -O2 leaves scalar for want of alias checks.
+// instruction set, which g++'s -O2 leaves scalar for want of alias checks
+// (clang's -O2 vectorizes them already).
+#if defined(__clang__)
+#define TARN6_VECTORIZE
+#else
 #define TARN6_VECTORIZE __attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic")))
+#endif
 
 // The largest i <= bound with A[i] != 0, or -1. Words above are left as they are.
 inline int32_t trimmed_degree(const int64_t* A, int32_t bound) {
