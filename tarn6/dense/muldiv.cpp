@@ -151,13 +151,18 @@ TARN6_API int32_t polsubmulP(int64_t* A, const int64_t* B, int64_t a, int64_t b,
                              int64_t p, recip R) {
   if (dB == -1) return dA;
   int32_t w = widen(A, dA, dB);
-  A[0] = sub_mod(A[0], (int64_t)mul_preinv((u64)b, (u64)B[0] << R.shift, R), p);
+  // A[i] - a*B[i-1] - b*B[i] = A[i] + (p-a)*B[i-1] + (p-b)*B[i] mod p. With
+  // the factors shifted once, A[i]*2^s plus the two products stays below
+  // (2p+1)*d < 2^64*d, so one reduction gives the new word: the same word as
+  // reducing the products apart, adding them and subtracting the sum.
+  const u64 as = (u64)a << R.shift;
+  const u64 nas = (u64)(p - a) << R.shift, nbs = (u64)(p - b) << R.shift;
+  A[0] = sub_mod(A[0], (int64_t)mul_preinv((u64)B[0], (u64)b << R.shift, R), p);
   for (int32_t i = 1; i <= dB; i++) {
-    int64_t s = add_mod((int64_t)mul_preinv((u64)a, (u64)B[i - 1] << R.shift, R),
-                        (int64_t)mul_preinv((u64)b, (u64)B[i] << R.shift, R), p);
-    A[i] = sub_mod(A[i], s, p);
+    u128 u = ((u128)nas * (u64)B[i - 1] + (u128)nbs * (u64)B[i]) + ((u64)A[i] << R.shift);
+    A[i] = (int64_t)(reduce_preinv(hi(u), lo(u), R.v, R.d0) >> R.shift);
   }
-  A[dB + 1] = sub_mod(A[dB + 1], (int64_t)mul_preinv((u64)a, (u64)B[dB] << R.shift, R), p);
+  A[dB + 1] = sub_mod(A[dB + 1], (int64_t)mul_preinv((u64)B[dB], as, R), p);
   int32_t r = trimmed_degree_mod(A, w, p);
   if (r == dA) printf("polsubmul failure: dAin=%d dAout=%d\n", dA, r);
   return r;
