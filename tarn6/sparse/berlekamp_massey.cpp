@@ -45,6 +45,13 @@ extern "C" TARN6_API int32_t BerlekampMassey64s(const int64_t* a, int32_t N, int
   for (int32_t i = 0; i < 2 * t; i++) R1[i] = a[2 * t - 1 - i];
   V1[0] = 1;
   int32_t c = 2 * t, dv0 = -1, dv1 = 0;
+  // Only the words of R0 and R1 from index o up take part in the divisions.
+  // The quotient of R0 by R1 reads words down to 2d - c, and d >= t there, so
+  // 2d - c >= 2t - c = deg V1 = o. A division leaves the words of the new
+  // remainder exact from o + deg Q up, which is the next o (<= t): words below
+  // it are never read again, and when only they are non-zero the remainder is
+  // below t either way, so the stop is the same.
+  int32_t o = 0;
   int32_t d = trimmed_degree(R1, 2 * t - 1);
   if (d < 0) return -1;
   if (d < t) {
@@ -59,14 +66,16 @@ extern "C" TARN6_API int32_t BerlekampMassey64s(const int64_t* a, int32_t N, int
       i64 inv = inverse(R1[d], p);
       i64 q1 = mul_hw((u64)R0[c], (u64)inv, p);
       i64 q0 = mul_hw((u64)sub_mod(R0[c - 1], mul_hw((u64)q1, (u64)R1[d - 1], p), p), (u64)inv, p);
-      e = polsubmul(R0, R1, q1, q0, c, d, p);
+      e = polsubmul(R0 + o, R1 + o, q1, q0, c - o, d - o, p);
       dv0 = polsubmul(V0, V1, q1, q0, dv0, dv1, p);
     } else {
       // Lambda holds Q*V1 here: its degree is that of the new cofactor, <= t.
-      e = poldiv64s(R0, R1, c, d, p);
+      e = poldiv64s(R0 + o, R1 + o, c - o, d - o, p);
       int32_t k = polmul64s(R0 + d, V1, Lambda, c - d, dv1, p);
       dv0 = sub_cofactor(V0, dv0, Lambda, k, p);
     }
+    e = e < 0 ? -1 : e + o;
+    o += c - d;
     if (e < t) break;
     i64* T = R0; R0 = R1; R1 = T;
     T = V0; V0 = V1; V1 = T;
