@@ -6,8 +6,9 @@ namespace tarn6 {
 
 // u (256 bits) divided by v (128 bits): *q := the quotient modulo 2^128, *r :=
 // the remainder, exact for every numerator. Knuth's Algorithm D on 32-bit
-// digits; the work area is local. A zero divisor raises the divide error of
-// the hardware division, as div128 does.
+// digits; the work area is local. Every input word is read before q and r are
+// written, so they may overlap u and v. A zero divisor raises the divide error
+// of the hardware division, as div128 does.
 void _div42(const u64* u, const u64* v, u64* q, u64* r) {
   u64 u0 = u[0], u1 = u[1], u2 = u[2], u3 = u[3], v0 = v[0], v1 = v[1];
   if ((u3 | u2) == 0 && join(u1, u0) < join(v1, v0)) {
@@ -103,23 +104,12 @@ TARN6_API void div128(uint64_t* z, uint64_t d) {
   z[1] = r;
 }
 
-TARN6_API void div256(uint64_t* x, const uint64_t* d) {
-  u64 q[2], r[2];
-  _div42(x, d, q, r);
-  x[0] = q[0];
-  x[1] = q[1];
-  x[2] = r[0];
-  x[3] = r[1];
-}
+// _div42 reads every input word before it writes: the results may land on x.
+TARN6_API void div256(uint64_t* x, const uint64_t* d) { _div42(x, d, x, x + 2); }
 
 TARN6_API void div256i(const uint64_t* x, uint64_t d0, uint64_t d1, uint64_t* q, uint64_t* r) {
   const u64 d[2] = {d0, d1};
-  u64 qw[2], rw[2];
-  _div42(x, d, qw, rw);
-  q[0] = qw[0];
-  q[1] = qw[1];
-  r[0] = rw[0];
-  r[1] = rw[1];
+  _div42(x, d, q, r);
 }
 
 TARN6_API void mulmod128(uint64_t* out, const uint64_t* a, const uint64_t* b, const uint64_t* p) {

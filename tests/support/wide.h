@@ -14,7 +14,12 @@
 namespace support {
 
 using u128 = unsigned __int128;
+using W2 = std::array<uint64_t, 2>;
+using W4 = std::array<uint64_t, 4>;
+constexpr uint64_t kOnes = ~0ULL, kTop = 1ULL << 63;
 inline u128 join(uint64_t h, uint64_t l) { return ((u128)h << 64) | l; }
+inline u128 value(const W2& w) { return join(w[1], w[0]); }
+inline W2 words(u128 x) { return {(uint64_t)x, (uint64_t)(x >> 64)}; }
 
 // A word drawn to hit carries, borrows and digit-wise corrections: all ones,
 // powers of two and their neighbours, small values, halves made of extreme

@@ -7,12 +7,12 @@
 #include "tarn6/tarn6.h"
 
 using support::join;
+using support::kOnes;
+using support::kTop;
 using support::u128;
-using W4 = std::array<uint64_t, 4>;
+using support::W4;
 
 namespace {
-
-constexpr uint64_t kOnes = ~0ULL, kTop = 1ULL << 63;
 
 TEST(Wide128, EdgeCases) {
   uint64_t z[2] = {0, kTop}, x[2] = {0, kTop};

@@ -8,13 +8,14 @@
 #include "tarn6/tarn6.h"
 
 using support::join;
+using support::kOnes;
+using support::kTop;
 using support::u128;
-using W2 = std::array<uint64_t, 2>;
-using W4 = std::array<uint64_t, 4>;
+using support::W2;
+using support::W4;
+using support::words;
 
 namespace {
-
-constexpr uint64_t kOnes = ~0ULL, kTop = 1ULL << 63;
 
 // How a child that hit the divide error ends: killed by SIGFPE, or, under the
 // sanitizers, reported by them with exit status 1.
@@ -23,9 +24,6 @@ constexpr int kDivideError = 1;
 #else
 constexpr int kDivideError = 128 + SIGFPE;
 #endif
-
-u128 value(const W2& w) { return join(w[1], w[0]); }
-W2 words(u128 x) { return {(uint64_t)x, (uint64_t)(x >> 64)}; }
 
 TEST(Div128, EdgeCases) {
   struct Case { uint64_t z0, z1, d, q, r; } cases[] = {
@@ -181,7 +179,7 @@ TEST(Div256, ExtremeDigitsAgreeWithGmp) {
     if (v[0] == 0 && v[1] == 0) continue;
     W4 u = {word(), word(), word(), word()};
     if (k % 2 == 0) {
-      u128 high = join(u[3], u[2]) % value(v);
+      u128 high = join(u[3], u[2]) % support::value(v);
       u[2] = (uint64_t)high;
       u[3] = (uint64_t)(high >> 64);
     }

@@ -7,15 +7,14 @@
 #include "tarn6/tarn6.h"
 
 using support::join;
+using support::kOnes;
+using support::kTop;
 using support::u128;
-using W2 = std::array<uint64_t, 2>;
-using W4 = std::array<uint64_t, 4>;
+using support::W2;
+using support::W4;
+using support::words;
 
 namespace {
-
-constexpr uint64_t kOnes = ~0ULL, kTop = 1ULL << 63;
-
-W2 words(u128 x) { return {(uint64_t)x, (uint64_t)(x >> 64)}; }
 
 // A modulus of 65 to 128 bits with every normalising shift.
 u128 modulus(support::Rng& rng) {
