@@ -22,26 +22,10 @@ inline u128 join(u64 h, u64 l) { return ((u128)h << 64) | l; }
 
 // The high word of (w, below) << s, and the low word of (above, w) >> s, for s
 // in 0..63. Shifting in two steps keeps every count below 64, so s = 0 moves
-// nothing in instead of shifting by 64; the double shifts of x86-64 do exactly
-// this in one instruction.
-inline u64 shift_in_generic(u64 w, u64 below, u64 s) { return (w << s) | ((below >> 1) >> (63 - s)); }
-inline u64 shift_out_generic(u64 w, u64 above, u64 s) { return (w >> s) | ((above << 1) << (63 - s)); }
-inline u64 shift_in(u64 w, u64 below, u64 s) {
-#if defined(__x86_64__)
-  __asm__("shldq %%cl, %[b], %[w]" : [w] "+r"(w) : [b] "r"(below), "c"(s) : "cc");
-  return w;
-#else
-  return shift_in_generic(w, below, s);
-#endif
-}
-inline u64 shift_out(u64 w, u64 above, u64 s) {
-#if defined(__x86_64__)
-  __asm__("shrdq %%cl, %[a], %[w]" : [w] "+r"(w) : [a] "r"(above), "c"(s) : "cc");
-  return w;
-#else
-  return shift_out_generic(w, above, s);
-#endif
-}
+// nothing in instead of shifting by 64. (The double-shift instructions of
+// x86-64 are slower here than these three plain shifts.)
+inline u64 shift_in(u64 w, u64 below, u64 s) { return (w << s) | ((below >> 1) >> (63 - s)); }
+inline u64 shift_out(u64 w, u64 above, u64 s) { return (w >> s) | ((above << 1) << (63 - s)); }
 
 // (r1, r0) >= (d1, d0): the borrow of the two-word subtraction, one flag.
 inline bool at_least_generic(u64 r1, u64 r0, u64 d1, u64 d0) { return r1 > d1 || (r1 == d1 && r0 >= d0); }
@@ -78,27 +62,29 @@ TARN6_WIDE_STEP void mul_256_generic(u64 z[4], u64 a0, u64 a1, u64 b0, u64 b1) {
 }
 TARN6_WIDE_STEP void mul_256(u64 z[4], u64 a0, u64 a1, u64 b0, u64 b1) {
 #if defined(__x86_64__)
-  u64 z0, z1, z2, z3;
+  u64 z0, z1, z2, z3, t0, t1;
   __asm__(
       "movq %[a0], %%rax\n\t"
       "mulq %[b0]\n\t"
       "movq %%rax, %[z0]\n\t"
       "movq %%rdx, %[z1]\n\t"
       "movq %[a1], %%rax\n\t"
+      "mulq %[b0]\n\t"
+      "movq %%rax, %[t0]\n\t"
+      "movq %%rdx, %[t1]\n\t"
+      "movq %[a1], %%rax\n\t"
       "mulq %[b1]\n\t"
       "movq %%rax, %[z2]\n\t"
       "movq %%rdx, %[z3]\n\t"
-      "movq %[a1], %%rax\n\t"
-      "mulq %[b0]\n\t"
-      "addq %%rax, %[z1]\n\t"
-      "adcq %%rdx, %[z2]\n\t"
+      "addq %[t0], %[z1]\n\t"
+      "adcq %[t1], %[z2]\n\t"
       "adcq $0, %[z3]\n\t"
       "movq %[a0], %%rax\n\t"
       "mulq %[b1]\n\t"
       "addq %%rax, %[z1]\n\t"
       "adcq %%rdx, %[z2]\n\t"
       "adcq $0, %[z3]"
-      : [z0] "=&r"(z0), [z1] "=&r"(z1), [z2] "=&r"(z2), [z3] "=&r"(z3)
+      : [z0] "=&r"(z0), [z1] "=&r"(z1), [z2] "=&r"(z2), [z3] "=&r"(z3), [t0] "=&r"(t0), [t1] "=&r"(t1)
       : [a0] "rm"(a0), [a1] "rm"(a1), [b0] "rm"(b0), [b1] "rm"(b1)
       : "rax", "rdx", "cc");
   z[0] = z0;
@@ -117,10 +103,10 @@ struct Step {
 
 // Steps 1 to 5 of the 3-by-2 division by the record's normalised d = (d1, d0),
 // top bit of d1 set, with v = floor((2^192 - 1) / d) - 2^64 (Moller-Granlund,
-// Algorithm 5); needs (u2, u1) < d. The remainder may still be d or more
-// (div_3by2 settles that). The candidate q1 + 1 is one too large exactly when
-// the high word of its remainder reaches q0; both remainders are formed side
-// by side and one is selected, since either case is common.
+// Algorithm 5); needs (u2, u1) < d. The remainder may still be d or more. The
+// candidate q1 + 1 is one too large exactly when the high word of its
+// remainder reaches q0; both remainders are formed side by side and one is
+// selected, since either case is common.
 TARN6_WIDE_STEP Step div_3by2_head_generic(u64 u2, u64 u1, u64 u0, const recip& R) {
   u128 q = (u128)R.v * u2 + join(u2, u1);
   u64 q1 = hi(q), q0 = lo(q);
@@ -130,58 +116,69 @@ TARN6_WIDE_STEP Step div_3by2_head_generic(u64 u2, u64 u1, u64 u0, const recip& 
   if (back) rem = with_back;
   return Step{q1 + !back, hi(rem), lo(rem)};
 }
-TARN6_WIDE_STEP Step div_3by2_head(u64 u2, u64 u1, u64 u0, const recip& R) {
-#if defined(__x86_64__)
-  // (u1, u0) - d is formed before q1 is known; after the products each
-  // remainder takes one subtraction, then one is selected. The record's words
-  // are read where the caller keeps them (the stack, for a record by value).
-  u64 q0, q1, r0, r1, a0, a1;
-  bool no_back;
-  __asm__(
-      "movq %[v], %%rax\n\t"
-      "mulq %[u2]\n\t"
-      "addq %[u1], %%rax\n\t"
-      "adcq %[u2], %%rdx\n\t"  // (q1, q0) = v*u2 + (u2, u1)
-      "movq %%rax, %[q0]\n\t"
-      "movq %%rdx, %[q1]\n\t"
-      "movq %[u0], %[r0]\n\t"
-      "movq %[u1], %[r1]\n\t"
-      "subq %[d0], %[r0]\n\t"
-      "sbbq %[d1], %[r1]\n\t"
-      "movq %[u0], %[a0]\n\t"
-      "movq %[u1], %[a1]\n\t"
-      "movq %[d1], %%rax\n\t"
-      "imulq %%rdx, %%rax\n\t"  // q1*d1
-      "subq %%rax, %[a1]\n\t"
-      "subq %%rax, %[r1]\n\t"
-      "movq %[d0], %%rax\n\t"
-      "mulq %%rdx\n\t"  // d0*q1
-      "subq %%rax, %[a0]\n\t"
-      "sbbq %%rdx, %[a1]\n\t"  // the remainder for q1
-      "subq %%rax, %[r0]\n\t"
-      "sbbq %%rdx, %[r1]\n\t"  // the remainder for q1 + 1
-      "cmpq %[q0], %[r1]\n\t"
-      "cmovaeq %[a0], %[r0]\n\t"
-      "cmovaeq %[a1], %[r1]"
-      : [q0] "=&r"(q0), [q1] "=&r"(q1), [r0] "=&r"(r0), [r1] "=&r"(r1), [a0] "=&r"(a0), [a1] "=&r"(a1),
-        "=@ccb"(no_back)
-      : [u2] "rm"(u2), [u1] "rm"(u1), [u0] "rm"(u0), [d1] "m"(R.d1), [d0] "m"(R.d0), [v] "m"(R.v)
-      : "rax", "rdx");
-  // The quotient costs an instruction only where a caller keeps it.
-  return Step{q1 + no_back, r1, r0};
-#else
-  return div_3by2_head_generic(u2, u1, u0, R);
-#endif
-}
-// The whole 3-by-2 step; step 6, a remainder still at least d, is rare.
-TARN6_WIDE_STEP Step div_3by2(u64 u2, u64 u1, u64 u0, const recip& R) {
-  Step t = div_3by2_head(u2, u1, u0, R);
-  if (__builtin_expect(at_least(t.r1, t.r0, R.d1, R.d0), 0)) {
+// Step 6: a remainder still at least d. Its high word is then at least d1,
+// which is rare already: one comparison on the common path.
+TARN6_WIDE_STEP Step settle_3by2(Step t, const recip& R) {
+  if (__builtin_expect(t.r1 >= R.d1, 0) && at_least(t.r1, t.r0, R.d1, R.d0)) {
     u128 r = join(t.r1, t.r0) - join(R.d1, R.d0);
     t = Step{t.q + 1, hi(r), lo(r)};
   }
   return t;
 }
+TARN6_WIDE_STEP Step div_3by2_generic(u64 u2, u64 u1, u64 u0, const recip& R) {
+  return settle_3by2(div_3by2_head_generic(u2, u1, u0, R), R);
+}
+// The assembly of the step for div_3by2, below; kept apart so that the
+// remainder-only form and the full form share every instruction but one.
+#define TARN6_3BY2_ESTIMATE                                                              \
+  "movq %[v], %%rax\n\t"                                                                 \
+  "mulq %[u2]\n\t"                                                                       \
+  "addq %[r1], %%rax\n\t"                                                                \
+  "adcq %[u2], %%rdx\n\t" /* (q1, q0) = v*u2 + (u2, u1) */                               \
+  "movq %%rax, %[q0]\n\t"                                                                \
+  "movq %%rdx, %[q1]\n\t"                                                                \
+  "movq %[r0], %[a0]\n\t"                                                                \
+  "movq %[r1], %[a1]\n\t"                                                                \
+  "subq %[d0], %[r0]\n\t"                                                                \
+  "sbbq %[d1], %[r1]\n\t" /* (u1, u0) - d */                                             \
+  "movq %[d1], %%rax\n\t"                                                                \
+  "imulq %%rdx, %%rax\n\t" /* q1*d1 */                                                   \
+  "subq %%rax, %[a1]\n\t"                                                                \
+  "subq %%rax, %[r1]\n\t"                                                                \
+  "movq %[d0], %%rax\n\t"                                                                \
+  "mulq %%rdx\n\t" /* d0*q1 */                                                           \
+  "subq %%rax, %[a0]\n\t"                                                                \
+  "sbbq %%rdx, %[a1]\n\t" /* the remainder for q1 */                                     \
+  "subq %%rax, %[r0]\n\t"                                                                \
+  "sbbq %%rdx, %[r1]\n\t" /* the remainder for q1 + 1 */                                 \
+  "cmpq %[q0], %[r1]\n\t"                                                                \
+  "cmovaeq %[a0], %[r0]\n\t"                                                             \
+  "cmovaeq %[a1], %[r1]\n\t"                                                             \
+  /* the carry of the comparison above: no add-back, q1 + 1 */
+#define TARN6_3BY2_OPERANDS                                                                          \
+  : [q0] "=&r"(q0), [q1] "=&r"(q1), [r0] "+&r"(r0), [r1] "+&r"(r1), [a0] "=&r"(a0), [a1] "=&r"(a1) \
+  : [u2] "rm"(u2), [d1] "m"(R.d1), [d0] "m"(R.d0), [v] "m"(R.v)                                     \
+  : "rax", "rdx", "cc"
+
+// The whole 3-by-2 step. Quot: the caller keeps the quotient.
+template <bool Quot = true>
+TARN6_WIDE_STEP Step div_3by2(u64 u2, u64 u1, u64 u0, const recip& R) {
+#if defined(__x86_64__)
+  // (u1, u0) - d is formed before q1 is known; after the products each
+  // remainder takes one subtraction, then one is selected. The record's words
+  // are read where the caller keeps them (the stack, for a record by value).
+  u64 q0, q1, r0 = u0, r1 = u1, a0, a1;
+  if constexpr (Quot)
+    __asm__(TARN6_3BY2_ESTIMATE "adcq $0, %[q1]" TARN6_3BY2_OPERANDS);
+  else
+    __asm__(TARN6_3BY2_ESTIMATE TARN6_3BY2_OPERANDS);
+  return settle_3by2(Step{q1, r1, r0}, R);
+#else
+  return div_3by2_generic(u2, u1, u0, R);
+#endif
+}
+#undef TARN6_3BY2_ESTIMATE
+#undef TARN6_3BY2_OPERANDS
 
 // The two-word record: s = clz(m1), d = m << s, v the 3-by-2 reciprocal of d
 // (Moller-Granlund, Algorithm 6, with the two-word comparison in the last
@@ -217,9 +214,10 @@ inline recip make_recip2(u64 m0, u64 m1) {
 struct Div4 {
   u64 qh, ql, r1, r0;
 };
+template <bool Quot = true>
 TARN6_WIDE_STEP Div4 div_4by2(u64 u3, u64 u2, u64 u1, u64 u0, const recip& R) {
-  Step h = div_3by2(u3, u2, u1, R);
-  Step l = div_3by2(h.r1, h.r0, u0, R);
+  Step h = div_3by2<Quot>(u3, u2, u1, R);
+  Step l = div_3by2<Quot>(h.r1, h.r0, u0, R);
   return Div4{h.q, l.q, l.r1, l.r0};
 }
 inline u128 unshift_rem(u64 r1, u64 r0, u64 s) { return join(r1 >> s, shift_out(r0, r1, s)); }
@@ -233,7 +231,7 @@ TARN6_WIDE_STEP void _rec42(u64 x0, u64 x1, u64 x2, u64 x3, const recip& R, u128
   u64 s = R.shift;
   u64 u4 = shift_in(0, x3, s), u3 = shift_in(x3, x2, s), u2 = shift_in(x2, x1, s);
   if (__builtin_expect(u4 != 0 || at_least(u3, u2, R.d1, R.d0), 0)) {
-    Step t = div_3by2(u4, u3, u2, R);
+    Step t = div_3by2<false>(u4, u3, u2, R);
     u3 = t.r1;
     u2 = t.r0;
   }
@@ -247,7 +245,7 @@ TARN6_WIDE_STEP void _rec42(u64 x0, u64 x1, u64 x2, u64 x3, const recip& R, u128
 TARN6_WIDE_STEP u128 mulrec_128(u64 a0, u64 a1, u64 b0, u64 b1, const recip& R) {
   u64 s = R.shift, z[4];
   mul_256(z, a0, a1, b0 << s, shift_in(b1, b0, s));
-  Div4 t = div_4by2(z[3], z[2], z[1], z[0], R);
+  Div4 t = div_4by2<false>(z[3], z[2], z[1], z[0], R);
   return unshift_rem(t.r1, t.r0, s);
 }
 

@@ -14,14 +14,12 @@ TEST(WideSteps, ShiftsAndComparison) {
   support::Rng rng(51);
   for (int k = 0; k < 20000; k++) {
     u64 w = support::edge_word(rng), x = support::edge_word(rng), s = (u64)(k % 64);
-    ASSERT_EQ(tarn6::shift_in(w, x, s), tarn6::shift_in_generic(w, x, s)) << s;
-    ASSERT_EQ(tarn6::shift_out(w, x, s), tarn6::shift_out_generic(w, x, s)) << s;
+    ASSERT_EQ(tarn6::shift_in(w, x, s), (u64)((support::join(w, x) << s) >> 64)) << s;
+    ASSERT_EQ(tarn6::shift_out(w, x, s), (u64)(support::join(x, w) >> s)) << s;
     u64 y = k % 3 == 0 ? w : support::edge_word(rng), z = k % 5 == 0 ? x : support::edge_word(rng);
     ASSERT_EQ(tarn6::at_least(w, x, y, z), tarn6::at_least_generic(w, x, y, z));
+    ASSERT_EQ(tarn6::at_least_generic(w, x, y, z), support::join(w, x) >= support::join(y, z));
   }
-  EXPECT_EQ(tarn6::shift_in_generic(5, ~0ULL, 0), 5u);  // s = 0 shifts nothing in
-  EXPECT_EQ(tarn6::shift_out_generic(5, ~0ULL, 0), 5u);
-  EXPECT_EQ(tarn6::shift_in_generic(1, 1ULL << 63, 63), (1ULL << 63) | (1ULL << 62));
 }
 
 TEST(WideSteps, Product) {
@@ -44,11 +42,14 @@ TEST(WideSteps, DivisionStep) {
     support::u128 d = support::join(d1, d0), top = support::join(support::edge_word(rng), support::edge_word(rng));
     top = k % 4 == 0 ? d - 1 : top % d;
     u64 u0 = support::edge_word(rng);
-    tarn6::Step a = tarn6::div_3by2_head((u64)(top >> 64), (u64)top, u0, R);
-    tarn6::Step b = tarn6::div_3by2_head_generic((u64)(top >> 64), (u64)top, u0, R);
+    tarn6::Step a = tarn6::div_3by2((u64)(top >> 64), (u64)top, u0, R);
+    tarn6::Step b = tarn6::div_3by2_generic((u64)(top >> 64), (u64)top, u0, R);
+    tarn6::Step c = tarn6::div_3by2<false>((u64)(top >> 64), (u64)top, u0, R);
     ASSERT_EQ(a.q, b.q);
     ASSERT_EQ(a.r1, b.r1);
     ASSERT_EQ(a.r0, b.r0);
+    ASSERT_EQ(c.r1, b.r1);
+    ASSERT_EQ(c.r0, b.r0);
   }
 }
 
