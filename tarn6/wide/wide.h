@@ -62,29 +62,27 @@ TARN6_WIDE_STEP void mul_256_generic(u64 z[4], u64 a0, u64 a1, u64 b0, u64 b1) {
 }
 TARN6_WIDE_STEP void mul_256(u64 z[4], u64 a0, u64 a1, u64 b0, u64 b1) {
 #if defined(__x86_64__)
-  u64 z0, z1, z2, z3, t0, t1;
+  u64 z0, z1, z2, z3;
   __asm__(
       "movq %[a0], %%rax\n\t"
       "mulq %[b0]\n\t"
       "movq %%rax, %[z0]\n\t"
       "movq %%rdx, %[z1]\n\t"
       "movq %[a1], %%rax\n\t"
-      "mulq %[b0]\n\t"
-      "movq %%rax, %[t0]\n\t"
-      "movq %%rdx, %[t1]\n\t"
-      "movq %[a1], %%rax\n\t"
       "mulq %[b1]\n\t"
       "movq %%rax, %[z2]\n\t"
       "movq %%rdx, %[z3]\n\t"
-      "addq %[t0], %[z1]\n\t"
-      "adcq %[t1], %[z2]\n\t"
+      "movq %[a1], %%rax\n\t"
+      "mulq %[b0]\n\t"
+      "addq %%rax, %[z1]\n\t"
+      "adcq %%rdx, %[z2]\n\t"
       "adcq $0, %[z3]\n\t"
       "movq %[a0], %%rax\n\t"
       "mulq %[b1]\n\t"
       "addq %%rax, %[z1]\n\t"
       "adcq %%rdx, %[z2]\n\t"
       "adcq $0, %[z3]"
-      : [z0] "=&r"(z0), [z1] "=&r"(z1), [z2] "=&r"(z2), [z3] "=&r"(z3), [t0] "=&r"(t0), [t1] "=&r"(t1)
+      : [z0] "=&r"(z0), [z1] "=&r"(z1), [z2] "=&r"(z2), [z3] "=&r"(z3)
       : [a0] "rm"(a0), [a1] "rm"(a1), [b0] "rm"(b0), [b1] "rm"(b1)
       : "rax", "rdx", "cc");
   z[0] = z0;
