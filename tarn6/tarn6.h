@@ -91,12 +91,14 @@ TARN6_API void mul256i(uint64_t *z, uint64_t a0, uint64_t a1, uint64_t b0, uint6
  * divisor, and div128 with z[1] >= d, raise the processor's divide error
  * (SIGFPE), as the hardware division does. Inputs are read whole before any
  * output is written, so outputs may overlap inputs.
- * mulmod128i returns unsigned __int128, a GCC/Clang extension: C callers read
- * it as two words in rax (low) and rdx (high) under the x86-64 System V ABI. */
+ * mulmod128i and mulrec128i return unsigned __int128, a GCC/Clang extension
+ * in C too; without it, call mulmod128 and mulrec128, which write two words
+ * (under the x86-64 System V ABI the value comes back low word in rax, high
+ * word in rdx). */
 TARN6_API void div128(uint64_t *z, uint64_t d);         /* z[0] := z/d, z[1] := z mod d; needs z[1] < d */
 TARN6_API void div256(uint64_t *x, const uint64_t *d);  /* x[0..1] := x/d, x[2..3] := x mod d */
 TARN6_API void div256i(const uint64_t *x, uint64_t d0, uint64_t d1, uint64_t *q, uint64_t *r);
-  /* q := x/d, r := x mod d (2 words each), d = d1*2^64 + d0; x unchanged */
+  /* q := x/d, r := x mod d (2 words each), d = d1*2^64 + d0; x is only read */
 TARN6_API void mulmod128(uint64_t *out, const uint64_t *a, const uint64_t *b, const uint64_t *p);
   /* out := a*b mod p, 2 words */
 __extension__ TARN6_API unsigned __int128 mulmod128i(uint64_t a0, uint64_t a1, uint64_t b0,
@@ -110,9 +112,7 @@ __extension__ TARN6_API unsigned __int128 mulmod128i(uint64_t a0, uint64_t a1, u
  * modulo 2^128). mulrec128(i) needs a, b < m; other operands give unspecified
  * words (nothing outside out is written). recip2 with m1 = 0 returns the
  * all-zero record without dividing; reductions by it return unspecified words
- * (use recip1 for one-word moduli).
- * mulrec128i returns unsigned __int128, a GCC/Clang extension (rax low, rdx
- * high under the x86-64 System V ABI). */
+ * (use recip1 for one-word moduli). mulrec128i: see mulmod128i above. */
 TARN6_API recip recip2(const uint64_t *m);                 /* record of m (2 words) */
 TARN6_API void rec256(uint64_t *x, recip R);               /* x[0..1] := x/m, x[2..3] := x mod m */
 TARN6_API void mulrec128(uint64_t *out, const uint64_t *a, const uint64_t *b, recip R);

@@ -1,8 +1,9 @@
 // Internal: the steps of the wide-integer routines, each defined once and
-// inlined into every routine that performs it. On x86-64 the hot steps are
-// written in assembly, where GCC loses carries to set-and-add sequences and
-// moves two-word values through the stack; each has a portable *_generic form,
-// used elsewhere and checked against the assembly by the tests.
+// inlined into every routine that performs it. On x86-64 the product, the
+// 3-by-2 step and the two-word comparison are written in assembly (GCC loses
+// carries to set-and-add sequences and moves two-word values through the
+// stack); each has a portable *_generic form, used elsewhere and checked
+// against the assembly by the tests.
 #pragma once
 #include "tarn6/modarith/modarith.h"
 
@@ -126,8 +127,9 @@ TARN6_WIDE_STEP Step settle_3by2(Step t, const recip& R) {
 TARN6_WIDE_STEP Step div_3by2_generic(u64 u2, u64 u1, u64 u0, const recip& R) {
   return settle_3by2(div_3by2_head_generic(u2, u1, u0, R), R);
 }
-// The assembly of the step for div_3by2, below; kept apart so that the
-// remainder-only form and the full form share every instruction but one.
+// The assembly of the step for div_3by2, below, with r0 and r1 entering as u0
+// and u1; kept apart so that the remainder-only form and the full form share
+// every instruction but one.
 #define TARN6_3BY2_ESTIMATE                                                              \
   "movq %[v], %%rax\n\t"                                                                 \
   "mulq %[u2]\n\t"                                                                       \
@@ -151,8 +153,7 @@ TARN6_WIDE_STEP Step div_3by2_generic(u64 u2, u64 u1, u64 u0, const recip& R) {
   "sbbq %%rdx, %[r1]\n\t" /* the remainder for q1 + 1 */                                 \
   "cmpq %[q0], %[r1]\n\t"                                                                \
   "cmovaeq %[a0], %[r0]\n\t"                                                             \
-  "cmovaeq %[a1], %[r1]\n\t"                                                             \
-  /* the carry of the comparison above: no add-back, q1 + 1 */
+  "cmovaeq %[a1], %[r1]\n\t"
 #define TARN6_3BY2_OPERANDS                                                                          \
   : [q0] "=&r"(q0), [q1] "=&r"(q1), [r0] "+&r"(r0), [r1] "+&r"(r1), [a0] "=&r"(a0), [a1] "=&r"(a1) \
   : [u2] "rm"(u2), [d1] "m"(R.d1), [d0] "m"(R.d0), [v] "m"(R.v)                                     \
@@ -166,7 +167,7 @@ TARN6_WIDE_STEP Step div_3by2(u64 u2, u64 u1, u64 u0, const recip& R) {
   // remainder takes one subtraction, then one is selected. The record's words
   // are read where the caller keeps them (the stack, for a record by value).
   u64 q0, q1, r0 = u0, r1 = u1, a0, a1;
-  if constexpr (Quot)
+  if constexpr (Quot)  // the carry of the last comparison: no add-back, so q1 + 1
     __asm__(TARN6_3BY2_ESTIMATE "adcq $0, %[q1]" TARN6_3BY2_OPERANDS);
   else
     __asm__(TARN6_3BY2_ESTIMATE TARN6_3BY2_OPERANDS);
