@@ -1,0 +1,468 @@
+// tarn6 against FLINT (scalars, one-word reciprocals, dense polynomials, GCD,
+// roots, Berlekamp-Massey) and GMP (wide integers), case by case.
+#include <flint/flint.h>
+#include <flint/nmod_poly.h>
+#include <flint/nmod_poly_factor.h>
+#include <flint/ulong_extras.h>
+#include <gmp.h>
+
+#include <algorithm>
+
+#include "differential/driver.h"
+#include "support/peers.h"
+#include "support/support.h"
+#include "tarn6/tarn6.h"
+
+using differential::Case;
+using differential::in;
+using differential::V;
+using support::FPoly;
+using support::Guarded;
+
+namespace {
+
+int deg_of(const V& a) { return (int)a.size() - 1; }
+
+// The first n coefficients of F, zeros above its degree.
+V padded(const FPoly& F, int n) {
+  V c = F.coeffs();
+  c.resize(n > 0 ? n : 0, 0);
+  return c;
+}
+
+uint64_t pinv(int64_t p) { return n_preinvert_limb((mp_limb_t)p); }
+
+// A word for the routines that take any unsigned word: half the time a residue.
+uint64_t any_word(Case& c) { return c.rng.range(0, 1) ? c.rng.word() : (uint64_t)c.rng.residue(c.p); }
+
+// An exponent: small ones (0 and 1 included), any non-negative word, or negative.
+int64_t exponent(Case& c) {
+  switch (c.rng.range(0, 3)) {
+    case 0: return c.rng.range(-3, 130);
+    case 1: return (int64_t)(c.rng.word() >> c.rng.range(1, 62));
+    case 2: return (int64_t)(c.rng.word() >> 1);
+    default: return -(int64_t)(c.rng.word() >> c.rng.range(1, 63));
+  }
+}
+
+}  // namespace
+
+// ---- Scalars ---------------------------------------------------------------
+
+DIFFERENTIAL(add64s) {
+  int64_t a = c.rng.residue(c.p), b = c.rng.residue(c.p);
+  int64_t got = add64s(a, b, c.p), want = (int64_t)n_addmod(a, b, c.p);
+  DIFF_CHECK(c, got == want, in("a", a), in("b", b), in("got", got), in("want", want));
+}
+
+DIFFERENTIAL(sub64s) {
+  int64_t a = c.rng.residue(c.p), b = c.rng.residue(c.p);
+  int64_t got = sub64s(a, b, c.p), want = (int64_t)n_submod(a, b, c.p);
+  DIFF_CHECK(c, got == want, in("a", a), in("b", b), in("got", got), in("want", want));
+}
+
+DIFFERENTIAL(neg64s) {
+  int64_t a = c.rng.residue(c.p);
+  int64_t got = neg64s(a, c.p), want = (int64_t)n_negmod(a, c.p);
+  DIFF_CHECK(c, got == want, in("a", a), in("got", got), in("want", want));
+}
+
+// a any word and b a residue keep hi(a*b) below p.
+DIFFERENTIAL(mul64s) {
+  uint64_t a = any_word(c), b = (uint64_t)c.rng.residue(c.p);
+  if (c.rng.range(0, 1)) std::swap(a, b);
+  int64_t want = (int64_t)n_mulmod2_preinv(a, b, c.p, pinv(c.p));
+  int64_t got = mul64s(a, b, c.p), got2 = mulmod64(a, b, c.p);
+  DIFF_CHECK(c, got == want && got2 == want, in("a", (int64_t)a), in("b", (int64_t)b), in("mul64s", got),
+             in("mulmod64", got2), in("want", want));
+}
+
+DIFFERENTIAL(modinv64s) {
+  int64_t a = c.rng.residue(c.p);
+  int64_t got = modinv64s(a, c.p), want = a == 0 ? 0 : (int64_t)n_invmod(a, c.p);
+  DIFF_CHECK(c, got == want, in("a", a), in("got", got), in("want", want));
+}
+
+// a in (-p, p); every exponent n <= 0 gives 1.
+DIFFERENTIAL(powmod64s) {
+  int64_t a = c.rng.residue(c.p), n = exponent(c);
+  if (c.rng.range(0, 3) == 0) a = -a;
+  uint64_t base = (uint64_t)(a < 0 ? a + c.p : a);
+  int64_t want = n <= 0 ? 1 : (int64_t)n_powmod2_ui_preinv(base, (uint64_t)n, c.p, pinv(c.p));
+  recip R = recip1((uint64_t)c.p);
+  int64_t got = powmod64s(a, n, c.p), gotP = powmodP64s(a, n, c.p, R);
+  DIFF_CHECK(c, got == want && gotP == want, in("a", a), in("n", n), in("powmod64s", got), in("powmodP64s", gotP),
+             in("want", want));
+}
+
+// T[k] = a^k for k < 64; n >= 0.
+DIFFERENTIAL(powmodPnew) {
+  int64_t a = c.rng.residue(c.p), n = exponent(c);
+  if (n < 0) n = -(n + 1);
+  int64_t T[64];
+  for (int k = 0; k < 64; k++) T[k] = (int64_t)n_powmod2_ui_preinv(a, k, c.p, pinv(c.p));
+  int64_t got = powmodPnew(a, n, T, recip1((uint64_t)c.p));
+  int64_t want = (int64_t)n_powmod2_ui_preinv(a, (uint64_t)n, c.p, pinv(c.p));
+  DIFF_CHECK(c, got == want, in("a", a), in("n", n), in("got", got), in("want", want));
+}
+
+// The record of any non-zero word, not only of the test primes.
+DIFFERENTIAL(recip1) {
+  uint64_t m = c.rng.word() >> c.rng.range(0, 63);
+  if (m == 0) m = 1;
+  recip R = recip1(m);
+  uint64_t s = (uint64_t)__builtin_clzll(m), d = m << s;
+  bool ok = R.shift == s && R.d0 == d && R.d1 == d && R.v == n_preinvert_limb(d);
+  DIFF_CHECK(c, ok, in("m", (int64_t)m), in("shift", (int64_t)R.shift), in("v", (int64_t)R.v),
+             in("want v", (int64_t)n_preinvert_limb(d)));
+}
+
+DIFFERENTIAL(mulrec64) {
+  uint64_t a = any_word(c);
+  int64_t b = c.rng.residue(c.p);
+  int64_t got = mulrec64(a, b, recip1((uint64_t)c.p));
+  int64_t want = (int64_t)n_mulmod2_preinv(a, (uint64_t)b, c.p, pinv(c.p));
+  DIFF_CHECK(c, got == want, in("a", (int64_t)a), in("b", b), in("got", got), in("want", want));
+}
+
+// X[1] < p, so that the quotient fits a word.
+DIFFERENTIAL(rec128) {
+  uint64_t x[2] = {c.rng.word(), (uint64_t)c.rng.residue(c.p)}, X[2] = {x[0], x[1]};
+  rec128(X, recip1((uint64_t)c.p));
+  mp_limb_t q[2];
+  mp_limb_t r = mpn_divrem_1(q, 0, x, 2, (mp_limb_t)c.p);
+  DIFF_CHECK(c, X[0] == q[0] && X[1] == r, in("x0", (int64_t)x[0]), in("x1", (int64_t)x[1]),
+             in("q", (int64_t)X[0]), in("r", (int64_t)X[1]), in("want q", (int64_t)q[0]), in("want r", (int64_t)r));
+}
+
+// ---- Dense polynomials: evaluation and Taylor shift ------------------------
+
+DIFFERENTIAL(poleval64s) {
+  int d = c.degree(2000);
+  V a = c.poly(d, false);
+  uint64_t x = any_word(c);
+  FPoly F(a, d, c.p);
+  int64_t got = poleval64s(a.data(), d, x, c.p);
+  int64_t want = (int64_t)nmod_poly_evaluate_nmod(F, x % (uint64_t)c.p);
+  DIFF_CHECK(c, got == want, in("A", a), in("x", (int64_t)x), in("got", got), in("want", want));
+}
+
+// Y separate from X, or the same array.
+DIFFERENTIAL(polmultieval64s) {
+  int d = c.degree(500), n = c.size(500);
+  V a = c.poly(d, false);
+  std::vector<uint64_t> x(n), xr(n);
+  for (int i = 0; i < n; i++) xr[i] = (x[i] = any_word(c)) % (uint64_t)c.p;
+  bool same = c.rng.range(0, 1);
+  Guarded<> Y(n);
+  if (same) memcpy(Y.data(), x.data(), n * sizeof(uint64_t));
+  const uint64_t* X = same ? (const uint64_t*)Y.data() : x.data();
+  polmultieval64s(a.data(), d, X, Y.data(), n, c.p);
+  FPoly F(a, d, c.p);
+  V want(n);
+  if (n > 0) nmod_poly_evaluate_nmod_vec((mp_ptr)want.data(), F, xr.data(), n);
+  DIFF_CHECK(c, Y.vec() == want && Y.intact(), in("A", a), in("X", V(x.begin(), x.end())), in("same", same),
+             in("got", Y.vec()), in("want", want));
+}
+
+DIFFERENTIAL(poltranslate64s) {
+  int d = c.size(500);
+  V a = c.poly(d, false);
+  int64_t s = c.rng.residue(c.p);
+  Guarded<> B(d + 1);
+  poltranslate64s(a.data(), d, s, B.data(), c.p);
+  FPoly F(a, d, c.p), G(c.p);
+  nmod_poly_taylor_shift(G, F, (mp_limb_t)s);
+  V want = padded(G, d + 1);
+  DIFF_CHECK(c, B.vec() == want && B.intact(), in("A", a), in("a", s), in("got", B.vec()), in("want", want));
+}
+
+// ---- Dense polynomials: linear operations ----------------------------------
+
+namespace {
+
+// Z separate, or Z = A, or Z = B, in an array of max(dA, dB) + 1 words; the
+// degree is trimmed only when dA = dB.
+void linear(Case& c, bool add) {
+  int dA = c.degree(2000), dB = c.rng.range(0, 3) == 0 ? dA : c.degree(2000);
+  V a = c.poly(dA), b = c.poly(dB);
+  int m = std::max(dA, dB) + 1, alias = c.rng.range(0, 2);
+  Guarded<> A(m), B(m), Z(m);
+  std::copy(a.begin(), a.end(), A.data());
+  std::copy(b.begin(), b.end(), B.data());
+  int64_t* z = alias == 0 ? Z.data() : alias == 1 ? A.data() : B.data();
+  int32_t r = (add ? poladd64s : polsub64s)(A.data(), B.data(), z, dA, dB, c.p);
+  FPoly fa(a, dA, c.p), fb(b, dB, c.p), fz(c.p);
+  (add ? nmod_poly_add : nmod_poly_sub)(fz, fa, fb);
+  V want = padded(fz, m), got(z, z + m);
+  int32_t want_r = dA == dB ? fz.degree() : m - 1;
+  DIFF_CHECK(c, got == want && r == want_r && A.intact() && B.intact() && Z.intact(), in("A", a), in("B", b),
+             in("alias", alias), in("got", got), in("want", want), in("degree", r), in("want degree", want_r));
+}
+
+}  // namespace
+
+DIFFERENTIAL(poladd64s) { linear(c, true); }
+DIFFERENTIAL(polsub64s) { linear(c, false); }
+
+// d <= p; Z separate or Z = A.
+DIFFERENTIAL(poldiff64s) {
+  int d = std::min<int64_t>(c.degree(2000), c.p);
+  V a = c.poly(d, false);
+  bool same = c.rng.range(0, 1);
+  Guarded<> A(a), Z(std::max(d, 0));
+  int64_t* z = same ? A.data() : Z.data();
+  int32_t r = poldiff64s(A.data(), d, z, c.p);
+  FPoly F(a, d, c.p), D(c.p);
+  nmod_poly_derivative(D, F);
+  V want = padded(D, d), got(z, z + std::max(d, 0));
+  DIFF_CHECK(c, got == want && r == D.degree() && A.intact() && Z.intact(), in("A", a), in("same", same),
+             in("got", got), in("want", want), in("degree", r));
+}
+
+// ---- Dense polynomials: products and division ------------------------------
+
+// Leading words may be zero (the degree is trimmed); Z separate, or Z = A or B
+// in an array of dA + dB + 1 words.
+DIFFERENTIAL(polmul64s) {
+  int dA = c.degree(2000), dB = c.degree(c.rng.range(0, 1) ? 2000 : 16);
+  V a = c.poly(dA, false), b = c.poly(dB, false);
+  int n = dA >= 0 && dB >= 0 ? dA + dB + 1 : 0, alias = c.rng.range(0, 2);
+  Guarded<> A(std::max<int>(n, a.size())), B(std::max<int>(n, b.size())), Z(n);
+  std::copy(a.begin(), a.end(), A.data());
+  std::copy(b.begin(), b.end(), B.data());
+  int64_t* z = alias == 0 ? Z.data() : alias == 1 ? A.data() : B.data();
+  V before(z, z + n);
+  int32_t r = polmul64s(A.data(), B.data(), z, dA, dB, c.p);
+  FPoly fa(a, dA, c.p), fb(b, dB, c.p), fz(c.p);
+  nmod_poly_mul(fz, fa, fb);
+  V got(z, z + n), want = n ? padded(fz, n) : before;
+  int32_t want_r = n ? fz.degree() : -1;
+  DIFF_CHECK(c, got == want && r == want_r && A.intact() && B.intact() && Z.intact(), in("A", a), in("B", b),
+             in("alias", alias), in("got", got), in("want", want), in("degree", r));
+}
+
+DIFFERENTIAL(polsqr64s) {
+  int d = c.degree(2000);
+  V a = c.poly(d, false);
+  int n = d >= 0 ? 2 * d + 1 : 0;
+  bool same = c.rng.range(0, 1);
+  Guarded<> A(std::max<int>(n, a.size())), Z(n);
+  std::copy(a.begin(), a.end(), A.data());
+  int64_t* z = same ? A.data() : Z.data();
+  int32_t r = polsqr64s(A.data(), z, d, c.p);
+  FPoly fa(a, d, c.p), fz(c.p);
+  nmod_poly_mul(fz, fa, fa);
+  V got(z, z + n), want = padded(fz, n);
+  int32_t want_r = d >= 0 ? fz.degree() : d;
+  DIFF_CHECK(c, got == want && r == want_r && A.intact() && Z.intact(), in("A", a), in("same", same),
+             in("got", got), in("want", want), in("degree", r));
+}
+
+// B normalized; A any degree from -1, leading words possibly zero.
+DIFFERENTIAL(poldiv64s) {
+  int dB = c.size(1000), dA = c.rng.range(0, 7) == 0 ? c.rng.range(-1, dB) : dB + c.size(1000);
+  V a = c.poly(dA, false), b = c.poly(dB);
+  Guarded<> A(a), B(b);
+  int32_t r = poldiv64s(A.data(), B.data(), dA, dB, c.p);
+  V want = a;
+  int32_t want_r = dA;
+  if (dA >= dB) {
+    FPoly fa(a, dA, c.p), fb(b, dB, c.p), fq(c.p), fr(c.p);
+    nmod_poly_divrem(fq, fr, fa, fb);
+    want = padded(fr, dB);
+    V q = padded(fq, dA - dB + 1);
+    want.insert(want.end(), q.begin(), q.end());
+    want_r = fr.degree();
+  }
+  DIFF_CHECK(c, A.vec() == want && r == want_r && A.intact() && B.intact(), in("A", a), in("B", b),
+             in("got", A.vec()), in("want", want), in("degree", r), in("want degree", want_r));
+}
+
+// ---- GCD, extended GCD, powering, roots ------------------------------------
+
+namespace {
+
+// A pair with a planted common factor, normalized, both non-zero.
+struct Pair {
+  V a, b;
+};
+Pair planted_pair(Case& c, int large) {
+  int dG = c.rng.range(0, 3) == 0 ? 0 : c.size(large) / 2;
+  int dA = dG + c.size(large) / 2, dB;
+  switch (c.rng.range(0, 3)) {
+    case 0: dB = dA; break;
+    case 1: dB = std::max(dG, dA - 1); break;
+    default: dB = dG + c.size(large) / 2;
+  }
+  V g = c.poly(dG), a1 = c.poly(dA - dG), b1 = c.poly(dB - dG);
+  FPoly G(g, dG, c.p), A(a1, dA - dG, c.p), B(b1, dB - dG, c.p);
+  nmod_poly_mul(A, A, G);
+  nmod_poly_mul(B, B, G);
+  if (c.rng.range(0, 1)) return {B.coeffs(), A.coeffs()};
+  return {A.coeffs(), B.coeffs()};
+}
+
+}  // namespace
+
+DIFFERENTIAL(polgcd64s) {
+  Pair in_ = planted_pair(c, 600);
+  int dA = deg_of(in_.a), dB = deg_of(in_.b);
+  Guarded<> A(in_.a), B(in_.b);
+  int32_t g = polgcd64s(A.data(), B.data(), dA, dB, c.p);
+  FPoly fa(in_.a, dA, c.p), fb(in_.b, dB, c.p), fg(c.p);
+  nmod_poly_gcd(fg, fa, fb);
+  V got = A.vec(std::max(g + 1, 0));
+  DIFF_CHECK(c, g == fg.degree() && got == fg.coeffs() && A.intact() && B.intact(), in("A", in_.a),
+             in("B", in_.b), in("got", got), in("want", fg.coeffs()));
+}
+
+// G against FLINT; S*A + T*B = G; the cofactors equal FLINT's where the degree
+// bounds make them unique. Either cofactor may be skipped with NULL.
+DIFFERENTIAL(polgcdext64s) {
+  Pair in_ = planted_pair(c, 600);
+  int dA = deg_of(in_.a), dB = deg_of(in_.b), m = std::max(dA, dB) + 1;
+  int skip = c.rng.range(0, 5);  // 0: S skipped, 1: T skipped, else neither
+  Guarded<> A(in_.a), B(in_.b), G(m), S(dB + 1), T(dA + 1), W(2 * m);
+  int32_t dG = -9, dS = -9, dT = -9;
+  polgcdext64s(A.data(), B.data(), dA, dB, G.data(), skip == 0 ? nullptr : S.data(), skip == 1 ? nullptr : T.data(),
+               &dG, &dS, &dT, W.data(), c.p);
+  FPoly fa(in_.a, dA, c.p), fb(in_.b, dB, c.p), fg(c.p), fs(c.p), ft(c.p);
+  nmod_poly_xgcd(fg, fs, ft, fa, fb);
+  bool ok = A.intact() && B.intact() && G.intact() && S.intact() && T.intact() && W.intact();
+  V g = dG >= 0 ? G.vec(dG + 1) : V();
+  ok = ok && dG == fg.degree() && g == fg.coeffs();
+  bool unique = dG < dA && dG < dB;
+  FPoly s(c.p), t(c.p), sum(c.p), tb(c.p);
+  if (skip != 0) {
+    ok = ok && dS < std::max(dB - dG, 1) && (!unique || S.vec(std::max(dS + 1, 0)) == fs.coeffs());
+    s.set(S.vec(), dS);
+  } else {
+    ok = ok && dS == -9;
+  }
+  if (skip != 1) {
+    ok = ok && dT < std::max(dA - dG, 1) && (!unique || T.vec(std::max(dT + 1, 0)) == ft.coeffs());
+    t.set(T.vec(), dT);
+  } else {
+    ok = ok && dT == -9;
+  }
+  // The identity, modulo the input whose cofactor was skipped.
+  nmod_poly_mul(sum, s, fa);
+  nmod_poly_mul(tb, t, fb);
+  nmod_poly_add(sum, sum, tb);
+  nmod_poly_sub(sum, sum, fg);
+  if (skip == 0) nmod_poly_rem(sum, sum, fa);
+  if (skip == 1) nmod_poly_rem(sum, sum, fb);
+  ok = ok && sum.degree() == -1;
+  DIFF_CHECK(c, ok, in("A", in_.a), in("B", in_.b), in("skip", skip), in("G", g), in("dS", dS), in("dT", dT),
+             in("S", S.vec()), in("T", T.vec()), in("want G", fg.coeffs()), in("want S", fs.coeffs()),
+             in("want T", ft.coeffs()));
+}
+
+// M normalized; A of any degree (reduced in place when dA >= dM); n = 0 gives
+// 1, a negative n gives A mod M.
+DIFFERENTIAL(polpowmod64s) {
+  int dM = c.size(200), dA = c.rng.range(0, 3) == 0 ? dM + c.size(200) : c.rng.range(-1, std::max(dM - 1, -1));
+  V a = c.poly(dA), m = c.poly(dM);
+  int64_t n = exponent(c);
+  if (c.rng.range(0, 1) && n > 0) n %= 1000;
+  int rn = std::max(dM, 1);
+  Guarded<> A(std::max<int>(a.size(), 1)), M(m), R(rn), W(std::max(2 * dM - 1, 1));
+  std::copy(a.begin(), a.end(), A.data());
+  int32_t r = polpowmod64s(A.data(), n, M.data(), dA, dM, R.data(), W.data(), c.p);
+  FPoly fa(a, dA, c.p), fm(m, dM, c.p), fr(c.p);
+  nmod_poly_rem(fa, fa, fm);
+  if (n == 0)
+    nmod_poly_one(fr);
+  else if (n < 0)
+    nmod_poly_set(fr, fa);
+  else if (dM == 0 || fa.degree() < 0)
+    nmod_poly_zero(fr);
+  else
+    nmod_poly_powmod_ui_binexp(fr, fa, (mp_limb_t)n, fm);
+  V got = R.vec(std::max(r + 1, 0));
+  DIFF_CHECK(c, r == fr.degree() && got == fr.coeffs() && R.intact() && M.intact() && W.intact() && A.intact(),
+             in("A", a), in("M", m), in("n", n), in("got", got), in("want", fr.coeffs()));
+}
+
+// f = u * x^k * prod (x - r_i)^e_i * h, h random: the distinct roots, sorted,
+// against FLINT's, and 0 first when it is a root.
+DIFFERENTIAL(polroots64s) {
+  int k = c.rng.range(0, 5) == 0 ? c.rng.range(1, 3) : 0;
+  int t = std::min<int64_t>(c.size(120), c.p - 1), e = c.rng.range(0, 3) == 0 ? c.size(40) : c.rng.range(0, 4);
+  FPoly f(c.p), lin(c.p);
+  nmod_poly_set_coeff_ui(f, 0, (mp_limb_t)c.rng.nonzero(c.p));
+  for (int i = 0; i < t; i++) {
+    nmod_poly_zero(lin);
+    nmod_poly_set_coeff_ui(lin, 1, 1);
+    nmod_poly_set_coeff_ui(lin, 0, (mp_limb_t)c.rng.nonzero(c.p));
+    for (int j = c.rng.range(0, 4) == 0 ? c.rng.range(2, 3) : 1; j > 0; j--) nmod_poly_mul(f, f, lin);
+  }
+  V h = c.poly(e);
+  FPoly H(h, e, c.p);
+  nmod_poly_mul(f, f, H);
+  nmod_poly_shift_left(f, f, k);
+  V in_ = f.coeffs();
+  int n = deg_of(in_);
+  Guarded<> F(in_), roots(std::max(n, 0)), W(std::max(3 * n - 1, 0));
+  int32_t got_k = polroots64s(F.data(), n, roots.data(), W.data(), c.p);
+  V got = roots.vec(std::max(got_k, 0));
+  nmod_poly_factor_t fac;
+  nmod_poly_factor_init(fac);
+  nmod_poly_roots(fac, f, 0);
+  V want;
+  for (slong i = 0; i < fac->num; i++) want.push_back((int64_t)n_negmod(nmod_poly_get_coeff_ui(fac->p + i, 0), c.p));
+  nmod_poly_factor_clear(fac);
+  std::sort(want.begin(), want.end());
+  bool zero_first = want.empty() || want[0] != 0 || (!got.empty() && got[0] == 0);
+  V sorted = got;
+  std::sort(sorted.begin(), sorted.end());
+  DIFF_CHECK(c, sorted == want && zero_first && roots.intact() && W.intact(), in("f", in_), in("got", got),
+             in("want", want));
+}
+
+// Any sequence, zero runs included: the monic cofactor of FLINT's.
+DIFFERENTIAL(BerlekampMassey64s) {
+  int N = c.size(600);
+  V a(N);
+  int zeros = c.rng.range(0, 3);
+  for (auto& x : a) x = zeros && c.rng.range(0, zeros) == 0 ? 0 : c.rng.residue(c.p);
+  int b = N;
+  while (b > 0 && a[b - 1] == 0) b--;
+  int used = b / 2 * 2, t = used / 2;
+  bool all_zero = std::all_of(a.begin(), a.begin() + used, [](int64_t x) { return x == 0; });
+  Guarded<> L(t + 1), W(6 * t + 3);
+  V before = L.vec();
+  int32_t r = BerlekampMassey64s(a.data(), N, L.data(), W.data(), c.p);
+  V got = r >= 0 ? L.vec(r + 1) : L.vec(), want = {1};
+  if (used > 0 && all_zero) {
+    want = before;
+  } else if (used > 0) {
+    nmod_berlekamp_massey_t BM;
+    nmod_berlekamp_massey_init(BM, (mp_limb_t)c.p);
+    nmod_berlekamp_massey_add_points(BM, (const mp_limb_t*)a.data(), used);
+    nmod_berlekamp_massey_reduce(BM);
+    FPoly Vp(c.p);
+    nmod_poly_make_monic(Vp, nmod_berlekamp_massey_V_poly(BM));
+    nmod_berlekamp_massey_clear(BM);
+    want = Vp.coeffs();
+  }
+  int32_t want_r = used > 0 && all_zero ? -1 : deg_of(want);
+  DIFF_CHECK(c, r == want_r && got == want && L.intact() && W.intact(), in("a", a), in("got", got),
+             in("want", want));
+}
+
+// Any residues, repeats and 0 included.
+DIFFERENTIAL(polLambda64s) {
+  int n = c.size(1000);
+  V m(n);
+  for (auto& x : m) x = c.rng.residue(c.p);
+  Guarded<> L(n + 1), W(n);
+  polLambda64s(m.data(), n, L.data(), W.data(), c.p);
+  FPoly F(c.p);
+  nmod_poly_product_roots_nmod_vec(F, (mp_srcptr)m.data(), n);
+  DIFF_CHECK(c, L.vec() == F.coeffs() && L.intact() && W.intact(), in("m", m), in("got", L.vec()),
+             in("want", F.coeffs()));
+}
+
+int main(int argc, char** argv) { return differential::main("tarn6", argc, argv); }

@@ -1,0 +1,121 @@
+// The differential run: routines registered by name, each case drawn from its
+// own generator seeded by (seed, case number), so that a mismatch reported as
+// "case K" comes back with the same count and seed. Stops at the first
+// mismatch, printing the routine, the prime and the inputs.
+#pragma once
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "support/support.h"
+
+namespace differential {
+
+using V = std::vector<int64_t>;
+
+struct Field {
+  const char* name;
+  std::string text;
+};
+inline Field in(const char* name, int64_t v) { return {name, std::to_string(v)}; }
+inline Field in(const char* name, const V& v) {
+  std::string s = "[";
+  for (size_t i = 0; i < v.size(); i++) s += (i ? ", " : "") + std::to_string(v[i]);
+  return {name, s + "]"};
+}
+
+struct Case {
+  support::Rng rng;
+  int64_t p;
+  uint64_t index;
+  const char* routine;
+
+  [[noreturn]] void fail(const char* what, std::initializer_list<Field> fields) const {
+    printf("MISMATCH in %s, case %llu, p=%lld: %s\n", routine, (unsigned long long)index, (long long)p, what);
+    for (const Field& f : fields) printf("  %s = %s\n", f.name, f.text.c_str());
+    fflush(stdout);
+    exit(1);
+  }
+
+  // Mostly small sizes, so that the count is high; now and then a large one.
+  int size(int large) {
+    int u = rng.range(0, 127);
+    if (u < 110 || large <= 16) return rng.range(0, large < 16 ? large : 16);
+    if (u < 127 || large <= 128) return rng.range(17, large < 128 ? large : 128);
+    return rng.range(129, large);
+  }
+  // A degree from -1 up: the zero polynomial about one time in 32.
+  int degree(int large) { return rng.range(0, 31) == 0 ? -1 : size(large); }
+  // Coefficients anywhere, the leading one non-zero when normalized.
+  V poly(int d, bool normalized = true) {
+    V a = rng.poly(d, p);
+    if (!normalized && d >= 0 && rng.range(0, 3) == 0) a[d] = 0;
+    return a;
+  }
+};
+
+#define DIFF_CHECK(c, cond, ...) \
+  do {                           \
+    if (!(cond)) (c).fail(#cond, {__VA_ARGS__}); \
+  } while (0)
+
+struct Routine {
+  const char* name;
+  void (*run)(Case&);
+};
+
+inline std::vector<Routine>& registry() {
+  static std::vector<Routine> r;
+  return r;
+}
+struct Register {
+  Register(const char* name, void (*run)(Case&)) { registry().push_back({name, run}); }
+};
+#define DIFFERENTIAL(name)                                      \
+  static void diff_##name(differential::Case&);                 \
+  static differential::Register reg_##name(#name, diff_##name); \
+  static void diff_##name(differential::Case& c)
+
+inline uint64_t mix(uint64_t x) {
+  x += 0x9E3779B97F4A7C15ULL;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+  return x ^ (x >> 31);
+}
+
+// differential_<lib> CASES SEED [ROUTINE]: the cases go round the routines
+// (or to ROUTINE alone), each routine round the test primes in turn.
+inline int main(const char* lib, int argc, char** argv) {
+  if (argc < 3) {
+    printf("usage: %s CASES SEED [ROUTINE]\n", argv[0]);
+    return 2;
+  }
+  uint64_t cases = strtoull(argv[1], nullptr, 10), seed = strtoull(argv[2], nullptr, 10);
+  std::vector<Routine> rs;
+  for (const Routine& r : registry())
+    if (argc < 4 || strcmp(argv[3], r.name) == 0) rs.push_back(r);
+  if (rs.empty()) {
+    printf("no routine named %s\n", argv[3]);
+    return 2;
+  }
+  const std::vector<int64_t>& primes = support::primes();
+  std::vector<uint64_t> count(rs.size(), 0);
+  for (uint64_t i = 0; i < cases; i++) {
+    size_t k = i % rs.size();
+    int64_t p = primes[(i / rs.size()) % primes.size()];
+    Case c{support::Rng(mix(seed ^ mix(i))), p, i, rs[k].name};
+    rs[k].run(c);
+    count[k]++;
+  }
+  for (size_t k = 0; k < rs.size(); k++) printf("%-20s %llu\n", rs[k].name, (unsigned long long)count[k]);
+  printf("%s: %llu cases over %zu routines and %zu primes, seed %llu, no mismatch\n", lib,
+         (unsigned long long)cases, rs.size(), primes.size(), (unsigned long long)seed);
+  return 0;
+}
+
+}  // namespace differential
