@@ -12,6 +12,10 @@
  *  - The caller owns and sizes every array; no routine keeps a pointer. Only
  *    array and treemul1 return memory, obtained from malloc: release it with free.
  *  - Fatal errors print one line on stdout and end the process with status 1.
+ *  - Threads: randmod reads and writes mult and seed, so its calls must be
+ *    serialised; every other routine is a pure function of its arguments and
+ *    may run concurrently with any other on separate arrays (arrays that no
+ *    call writes may be shared).
  *  - Zero modulus: outside every contract. Routines that divide by p in
  *    hardware raise the processor's divide error (SIGFPE), as any division by
  *    zero does; so does a product whose quotient by p does not fit a word.

@@ -6,6 +6,10 @@
  *    counts of dense polynomials are int32_t; the zero polynomial has degree -1.
  *  - The caller owns and sizes every array; no routine keeps a pointer.
  *  - Fatal errors print one line on stdout and end the process with status 1.
+ *  - Threads: rand64s, polrand64s, polsplit64s and polroots64s read and write
+ *    mult and seed, so their calls must be serialised; every other routine is a
+ *    pure function of its arguments and may run concurrently with any other on
+ *    separate arrays (arrays that no call writes may be shared).
  *  - Zero modulus: outside every contract. recip1(0) returns the all-zero record
  *    without dividing, so nothing hangs; routines that reduce by such a record
  *    return unspecified words, and routines that divide by p in hardware raise

@@ -155,7 +155,7 @@ DIFFERENTIAL(polmultieval64s) {
   for (int i = 0; i < n; i++) xr[i] = (x[i] = any_word(c)) % (uint64_t)c.p;
   bool same = c.rng.range(0, 1);
   Guarded<> Y(n);
-  if (same) memcpy(Y.data(), x.data(), n * sizeof(uint64_t));
+  if (same) std::copy(x.begin(), x.end(), (uint64_t*)Y.data());
   const uint64_t* X = same ? (const uint64_t*)Y.data() : x.data();
   polmultieval64s(a.data(), d, X, Y.data(), n, c.p);
   FPoly F(a, d, c.p);
