@@ -45,14 +45,14 @@ V distinct(Case& c, int n) {
 
 // ---- Scalars ---------------------------------------------------------------
 
-DIFFERENTIAL(addmod) {
+DIFFERENTIAL_OF(addmod, "addmod, addmod1") {
   int64_t a = c.rng.residue(c.p), b = c.rng.residue(c.p);
   int64_t want = (int64_t)n_addmod(a, b, c.p), got = addmod(a, b, c.p), got1 = addmod1(a, b, c.p);
   DIFF_CHECK(c, got == want && got1 == want, in("a", a), in("b", b), in("addmod", got), in("addmod1", got1),
              in("want", want));
 }
 
-DIFFERENTIAL(submod) {
+DIFFERENTIAL_OF(submod, "submod, submod1") {
   int64_t a = c.rng.residue(c.p), b = c.rng.residue(c.p);
   int64_t want = (int64_t)n_submod(a, b, c.p), got = submod(a, b, c.p), got1 = submod1(a, b, c.p);
   DIFF_CHECK(c, got == want && got1 == want, in("a", a), in("b", b), in("submod", got), in("submod1", got1),

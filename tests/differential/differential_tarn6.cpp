@@ -68,7 +68,7 @@ DIFFERENTIAL(neg64s) {
 }
 
 // a any word and b a residue keep hi(a*b) below p.
-DIFFERENTIAL(mul64s) {
+DIFFERENTIAL_OF(mul64s, "mul64s, mulmod64") {
   uint64_t a = any_word(c), b = (uint64_t)c.rng.residue(c.p);
   if (c.rng.range(0, 1)) std::swap(a, b);
   int64_t want = (int64_t)n_mulmod2_preinv(a, b, c.p, pinv(c.p));
@@ -84,7 +84,7 @@ DIFFERENTIAL(modinv64s) {
 }
 
 // a in (-p, p); every exponent n <= 0 gives 1.
-DIFFERENTIAL(powmod64s) {
+DIFFERENTIAL_OF(powmod64s, "powmod64s, powmodP64s") {
   int64_t a = c.rng.residue(c.p), n = exponent(c);
   if (c.rng.range(0, 3) == 0) a = -a;
   uint64_t base = (uint64_t)(a < 0 ? a + c.p : a);
@@ -133,6 +133,204 @@ DIFFERENTIAL(rec128) {
   mp_limb_t r = mpn_divrem_1(q, 0, x, 2, (mp_limb_t)c.p);
   DIFF_CHECK(c, X[0] == q[0] && X[1] == r, in("x0", (int64_t)x[0]), in("x1", (int64_t)x[1]),
              in("q", (int64_t)X[0]), in("r", (int64_t)X[1]), in("want q", (int64_t)q[0]), in("want r", (int64_t)r));
+}
+
+// ---- Wide integers against GMP's mpn layer ---------------------------------
+
+namespace {
+
+using u128 = unsigned __int128;
+
+// Words that favour the edges where carries and corrections happen.
+uint64_t edge_word(Case& c) {
+  switch (c.rng.range(0, 7)) {
+    case 0: return (uint64_t)c.rng.range(0, 2);
+    case 1: return ~(uint64_t)c.rng.range(0, 2);
+    case 2: return (uint64_t)1 << 63 ^ (uint64_t)c.rng.range(0, 1);
+    case 3: return c.rng.word() >> c.rng.range(1, 63);
+    default: return c.rng.word();
+  }
+}
+void words(Case& c, uint64_t* w, int n) {
+  for (int i = 0; i < n; i++) w[i] = edge_word(c);
+}
+V as_v(const uint64_t* w, int n) { return V(w, w + n); }
+bool same(const uint64_t* a, const uint64_t* b, int n) { return memcmp(a, b, n * sizeof(uint64_t)) == 0; }
+
+// A non-zero two-word divisor: a one-word one (the test prime or any), or one
+// with a top word of any size.
+void divisor(Case& c, uint64_t* d) {
+  switch (c.rng.range(0, 3)) {
+    case 0: d[0] = (uint64_t)c.p, d[1] = 0; break;
+    case 1: d[0] = edge_word(c) | 1, d[1] = 0; break;
+    default:
+      words(c, d, 2);
+      if (d[1] == 0) d[1] = 1;
+  }
+}
+
+// q := x / d mod 2^128, r := x mod d for a 4-word x.
+void gmp_divide(const uint64_t* x, const uint64_t* d, uint64_t* q, uint64_t* r) {
+  int dn = d[1] ? 2 : 1;
+  mp_limb_t qq[4] = {0, 0, 0, 0}, rr[2] = {0, 0};
+  mpn_tdiv_qr(qq, rr, 0, (mp_srcptr)x, 4, (mp_srcptr)d, dn);
+  q[0] = qq[0], q[1] = qq[1], r[0] = rr[0], r[1] = dn == 2 ? rr[1] : 0;
+}
+
+}  // namespace
+
+// z := z + x, z - x, a*b, z + a*b, z - a*b modulo 2^128; x may be z.
+DIFFERENTIAL_OF(arith128, "add128, sub128, mul128, fma128, fms128") {
+  uint64_t z[2], x[2], a = edge_word(c), b = edge_word(c);
+  words(c, z, 2);
+  words(c, x, 2);
+  bool alias = c.rng.range(0, 3) == 0;
+  if (alias) x[0] = z[0], x[1] = z[1];
+  mp_limb_t prod[2], want[5][2];
+  mpn_add_n(want[0], z, x, 2);
+  mpn_sub_n(want[1], z, x, 2);
+  prod[1] = mpn_mul_1(prod, &a, 1, b);
+  memcpy(want[2], prod, sizeof prod);
+  mpn_add_n(want[3], z, prod, 2);
+  mpn_sub_n(want[4], z, prod, 2);
+  uint64_t got[5][2];
+  for (int k = 0; k < 5; k++) got[k][0] = z[0], got[k][1] = z[1];
+  add128(got[0], alias ? got[0] : x);
+  sub128(got[1], alias ? got[1] : x);
+  mul128(got[2], a, b);
+  fma128(got[3], a, b);
+  fms128(got[4], a, b);
+  for (int k = 0; k < 5; k++)
+    DIFF_CHECK(c, same(got[k], want[k], 2), in("routine (add, sub, mul, fma, fms)", k), in("z", as_v(z, 2)),
+               in("x", as_v(x, 2)), in("a", (int64_t)a), in("b", (int64_t)b), in("alias", alias),
+               in("got", as_v(got[k], 2)), in("want", as_v(want[k], 2)));
+}
+
+// The same on 256 bits, a and b of two words; z may be x, a or b.
+DIFFERENTIAL_OF(arith256, "add256, sub256, mul256, mul256i, fma256, fms256") {
+  uint64_t z[4], x[4], a[2], b[2];
+  words(c, z, 4);
+  words(c, x, 4);
+  words(c, a, 2);
+  words(c, b, 2);
+  int alias = c.rng.range(0, 3);  // 1: x = z, 2: a = z, 3: b = z (low words)
+  if (alias == 1) memcpy(x, z, sizeof z);
+  if (alias == 2) memcpy(a, z, sizeof a);
+  if (alias == 3) memcpy(b, z, sizeof b);
+  mp_limb_t prod[4], want[6][4];
+  mpn_add_n(want[0], z, x, 4);
+  mpn_sub_n(want[1], z, x, 4);
+  mpn_mul_n(prod, a, b, 2);
+  memcpy(want[2], prod, sizeof prod);
+  memcpy(want[3], prod, sizeof prod);
+  mpn_add_n(want[4], z, prod, 4);
+  mpn_sub_n(want[5], z, prod, 4);
+  uint64_t got[6][4];
+  for (int k = 0; k < 6; k++) memcpy(got[k], z, sizeof z);
+  add256(got[0], alias == 1 ? got[0] : x);
+  sub256(got[1], alias == 1 ? got[1] : x);
+  const uint64_t* A[6];
+  const uint64_t* B[6];
+  for (int k = 2; k < 6; k++) A[k] = alias == 2 ? got[k] : a, B[k] = alias == 3 ? got[k] : b;
+  mul256(got[2], A[2], B[2]);
+  mul256i(got[3], a[0], a[1], b[0], b[1]);
+  fma256(got[4], A[4], B[4]);
+  fms256(got[5], A[5], B[5]);
+  for (int k = 0; k < 6; k++)
+    DIFF_CHECK(c, same(got[k], want[k], 4), in("routine (add, sub, mul, muli, fma, fms)", k), in("z", as_v(z, 4)),
+               in("x", as_v(x, 4)), in("a", as_v(a, 2)), in("b", as_v(b, 2)), in("alias", alias),
+               in("got", as_v(got[k], 4)), in("want", as_v(want[k], 4)));
+}
+
+// z[1] < d.
+DIFFERENTIAL(div128) {
+  uint64_t d = edge_word(c) | 1, z[2] = {edge_word(c), 0}, x[2];
+  z[1] = edge_word(c) % d;
+  memcpy(x, z, sizeof z);
+  mp_limb_t q[2];
+  mp_limb_t r = mpn_divrem_1(q, 0, x, 2, d);
+  div128(z, d);
+  DIFF_CHECK(c, z[0] == q[0] && z[1] == r, in("x", as_v(x, 2)), in("d", (int64_t)d), in("got", as_v(z, 2)),
+             in("want q", (int64_t)q[0]), in("want r", (int64_t)r));
+}
+
+// Any numerator: the quotient modulo 2^128 and the exact remainder.
+DIFFERENTIAL_OF(div256, "div256, div256i") {
+  uint64_t x[4], d[2], q[2], r[2];
+  words(c, x, 4);
+  if (c.rng.range(0, 1)) x[2] = x[3] = 0;
+  divisor(c, d);
+  gmp_divide(x, d, q, r);
+  uint64_t got[4], qi[4], ri[2];
+  memcpy(got, x, sizeof x);
+  div256(got, d);
+  // div256i with the quotient over the numerator's low half, or apart.
+  bool over = c.rng.range(0, 1);
+  memcpy(qi, x, sizeof x);
+  div256i(qi, d[0], d[1], over ? qi : qi + 2, ri);
+  uint64_t* qq = over ? qi : qi + 2;
+  bool ok = got[0] == q[0] && got[1] == q[1] && got[2] == r[0] && got[3] == r[1] && same(qq, q, 2) && same(ri, r, 2);
+  DIFF_CHECK(c, ok, in("x", as_v(x, 4)), in("d", as_v(d, 2)), in("div256", as_v(got, 4)), in("div256i q", as_v(qq, 2)),
+             in("div256i r", as_v(ri, 2)), in("want q", as_v(q, 2)), in("want r", as_v(r, 2)));
+}
+
+// a*b mod p for any a, b; out may be a.
+DIFFERENTIAL_OF(mulmod128, "mulmod128, mulmod128i") {
+  uint64_t a[2], b[2], m[2], prod[4], q[2], r[2], out[2];
+  words(c, a, 2);
+  words(c, b, 2);
+  divisor(c, m);
+  mpn_mul_n(prod, a, b, 2);
+  gmp_divide(prod, m, q, r);
+  bool over = c.rng.range(0, 1);
+  memcpy(out, a, sizeof a);
+  mulmod128(out, over ? out : a, b, m);
+  u128 wi = mulmod128i(a[0], a[1], b[0], b[1], m[0], m[1]);
+  uint64_t got_i[2] = {(uint64_t)wi, (uint64_t)(wi >> 64)};
+  DIFF_CHECK(c, same(out, r, 2) && same(got_i, r, 2), in("a", as_v(a, 2)), in("b", as_v(b, 2)), in("p", as_v(m, 2)),
+             in("over", over), in("mulmod128", as_v(out, 2)), in("mulmod128i", as_v(got_i, 2)),
+             in("want", as_v(r, 2)));
+}
+
+// A two-word modulus (top word non-zero), its record against GMP's division
+// of 2^192 - 1, and the reductions by it: any numerator for rec256, factors
+// below m for mulrec128(i).
+DIFFERENTIAL_OF(recip2, "recip2, rec256, mulrec128, mulrec128i") {
+  uint64_t m[2];
+  words(c, m, 2);
+  if (m[1] == 0) m[1] = 1;
+  recip R = recip2(m);
+  uint64_t s = (uint64_t)__builtin_clzll(m[1]);
+  uint64_t d[2] = {m[0] << s, s ? m[1] << s | m[0] >> (64 - s) : m[1]};
+  mp_limb_t ones[3] = {~0UL, ~0UL, ~0UL}, v[2], rem[2];
+  mpn_tdiv_qr(v, rem, 0, ones, 3, d, 2);  // v[1] = 1: the quotient lies in [2^64, 2^65)
+  bool rec_ok = R.shift == s && R.d0 == d[0] && R.d1 == d[1] && R.v == v[0] && v[1] == 1;
+  DIFF_CHECK(c, rec_ok, in("m", as_v(m, 2)), in("shift", (int64_t)R.shift), in("v", (int64_t)R.v),
+             in("d0", (int64_t)R.d0), in("d1", (int64_t)R.d1), in("want v", (int64_t)v[0]));
+
+  uint64_t x[4], q[2], r[2], got[4];
+  words(c, x, 4);
+  gmp_divide(x, m, q, r);
+  memcpy(got, x, sizeof x);
+  rec256(got, R);
+  DIFF_CHECK(c, same(got, q, 2) && same(got + 2, r, 2), in("m", as_v(m, 2)), in("x", as_v(x, 4)),
+             in("rec256", as_v(got, 4)), in("want q", as_v(q, 2)), in("want r", as_v(r, 2)));
+
+  uint64_t a[2], b[2], wa[4] = {0, 0, 0, 0}, wb[4] = {0, 0, 0, 0}, prod[4], out[2];
+  words(c, wa, 2);
+  words(c, wb, 2);
+  gmp_divide(wa, m, q, a);
+  gmp_divide(wb, m, q, b);
+  mpn_mul_n(prod, a, b, 2);
+  gmp_divide(prod, m, q, r);
+  bool over = c.rng.range(0, 1);
+  memcpy(out, b, sizeof b);
+  mulrec128(out, a, over ? out : b, R);
+  u128 wi = mulrec128i(a[0], a[1], b[0], b[1], R);
+  uint64_t got_i[2] = {(uint64_t)wi, (uint64_t)(wi >> 64)};
+  DIFF_CHECK(c, same(out, r, 2) && same(got_i, r, 2), in("m", as_v(m, 2)), in("a", as_v(a, 2)), in("b", as_v(b, 2)),
+             in("over", over), in("mulrec128", as_v(out, 2)), in("mulrec128i", as_v(got_i, 2)),
+             in("want", as_v(r, 2)));
 }
 
 // ---- Dense polynomials: evaluation and Taylor shift ------------------------

@@ -67,6 +67,7 @@ struct Case {
 struct Routine {
   const char* name;
   void (*run)(Case&);
+  const char* covers;  // the routines a case calls, when more than the one named
 };
 
 inline std::vector<Routine>& registry() {
@@ -74,12 +75,15 @@ inline std::vector<Routine>& registry() {
   return r;
 }
 struct Register {
-  Register(const char* name, void (*run)(Case&)) { registry().push_back({name, run}); }
+  Register(const char* name, void (*run)(Case&), const char* covers = "") {
+    registry().push_back({name, run, covers});
+  }
 };
-#define DIFFERENTIAL(name)                                      \
-  static void diff_##name(differential::Case&);                 \
-  static differential::Register reg_##name(#name, diff_##name); \
+#define DIFFERENTIAL_OF(name, covers)                                   \
+  static void diff_##name(differential::Case&);                         \
+  static differential::Register reg_##name(#name, diff_##name, covers); \
   static void diff_##name(differential::Case& c)
+#define DIFFERENTIAL(name) DIFFERENTIAL_OF(name, "")
 
 inline uint64_t mix(uint64_t x) {
   x += 0x9E3779B97F4A7C15ULL;
@@ -112,7 +116,8 @@ inline int main(const char* lib, int argc, char** argv) {
     rs[k].run(c);
     count[k]++;
   }
-  for (size_t k = 0; k < rs.size(); k++) printf("%-20s %llu\n", rs[k].name, (unsigned long long)count[k]);
+  for (size_t k = 0; k < rs.size(); k++)
+    printf("%-20s %8llu%s%s\n", rs[k].name, (unsigned long long)count[k], *rs[k].covers ? "  " : "", rs[k].covers);
   printf("%s: %llu cases over %zu routines and %zu primes, seed %llu, no mismatch\n", lib,
          (unsigned long long)cases, rs.size(), primes.size(), (unsigned long long)seed);
   return 0;

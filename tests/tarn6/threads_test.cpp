@@ -50,6 +50,54 @@ V scalars() {
   return out;
 }
 
+V wide() {
+  V out;
+  Rng g(9);
+  for (int i = 0; i < 100; i++) {
+    uint64_t a[2] = {g.word(), g.word()}, b[2] = {g.word(), g.word()}, m[2] = {g.word(), g.word() | 1};
+    uint64_t z2[2] = {a[0], a[1]}, z4[4] = {a[0], a[1], b[0], b[1]}, w4[4], q[2], r[2];
+    add128(z2, b);
+    fma128(z2, a[0], b[1]);
+    fms128(z2, a[1], b[0]);
+    append(out, z2, 2);
+    mul128(z2, a[0], b[0]);
+    sub128(z2, a);
+    append(out, z2, 2);
+    mul256(w4, a, b);
+    add256(z4, w4);
+    fma256(z4, a, m);
+    fms256(z4, b, m);
+    sub256(z4, a[0] & 1 ? w4 : z4);
+    append(out, z4, 4);
+    mul256i(w4, a[0], a[1], m[0], m[1]);
+    append(out, w4, 4);
+    uint64_t x2[2] = {a[0], a[1] % m[1]};
+    div128(x2, m[1]);
+    append(out, x2, 2);
+    div256i(w4, m[0], m[1], q, r);
+    append(out, q, 2);
+    append(out, r, 2);
+    div256(w4, m);
+    append(out, w4, 4);
+    mulmod128(r, a, b, m);
+    append(out, r, 2);
+    unsigned __int128 v = mulmod128i(a[0], a[1], b[0], b[1], m[0], m[1]);
+    append(out, {(int64_t)(uint64_t)v, (int64_t)(uint64_t)(v >> 64)});
+    recip R = recip2(m);
+    append(out, {(int64_t)R.shift, (int64_t)R.v, (int64_t)R.d0, (int64_t)R.d1});
+    memcpy(z4, a, 16);
+    memcpy(z4 + 2, b, 16);
+    rec256(z4, R);
+    append(out, z4, 4);
+    uint64_t ra[2] = {z4[2], z4[3]};  // below m
+    mulrec128(r, ra, ra, R);
+    append(out, r, 2);
+    v = mulrec128i(ra[0], ra[1], ra[0], ra[1], R);
+    append(out, {(int64_t)(uint64_t)v, (int64_t)(uint64_t)(v >> 64)});
+  }
+  return out;
+}
+
 V utilities() {
   Rng g(2);
   V a = g.poly(200, P), b(201), out;
@@ -256,6 +304,7 @@ TEST(Threads, Tarn6RoutinesGiveTheirSerialResults) {
   Host h;
   std::vector<Job> jobs = {
       {"scalars", scalars},
+      {"wide", wide},
       {"utilities", utilities},
       {"evaluation", evaluation},
       {"linear", linear},
