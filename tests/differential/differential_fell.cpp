@@ -14,6 +14,9 @@
 
 using differential::Case;
 using differential::in;
+using differential::linear_case;
+using differential::padded;
+using differential::pinv;
 using differential::V;
 using support::FPoly;
 using support::Guarded;
@@ -21,14 +24,6 @@ using support::Guarded;
 namespace {
 
 int64_t deg_of(const V& a) { return (int64_t)a.size() - 1; }
-
-V padded(const FPoly& F, int64_t n) {
-  V c = F.coeffs();
-  c.resize(n > 0 ? n : 0, 0);
-  return c;
-}
-
-uint64_t pinv(int64_t p) { return n_preinvert_limb((mp_limb_t)p); }
 
 // n distinct residues (n <= p).
 V distinct(Case& c, int n) {
@@ -94,32 +89,17 @@ DIFFERENTIAL(powmod) {
 
 // ---- Dense arithmetic ------------------------------------------------------
 
-namespace {
-
-// Normalized operands; R separate, or R = A or R = B in max(dA, dB) + 1 words.
-// poladd trims always, polsub only when dA = dB.
-void linear(Case& c, bool add) {
-  int64_t dA = c.degree(2000), dB = c.rng.range(0, 3) == 0 ? dA : c.degree(2000);
-  V a = c.poly(dA), b = c.poly(dB);
-  int64_t m = std::max(dA, dB) + 1;
-  int alias = c.rng.range(0, 2);
-  Guarded<> A(m), B(m), R(m);
-  std::copy(a.begin(), a.end(), A.data());
-  std::copy(b.begin(), b.end(), B.data());
-  int64_t* r = alias == 0 ? R.data() : alias == 1 ? A.data() : B.data();
-  int64_t d = (add ? poladd : polsub)(A.data(), dA, B.data(), dB, r, c.p);
-  FPoly fa(a, dA, c.p), fb(b, dB, c.p), fr(c.p);
-  (add ? nmod_poly_add : nmod_poly_sub)(fr, fa, fb);
-  V want = padded(fr, m), got(r, r + m);
-  int64_t want_d = add || dA == dB ? fr.degree() : m - 1;
-  DIFF_CHECK(c, got == want && d == want_d && A.intact() && B.intact() && R.intact(), in("A", a), in("B", b),
-             in("alias", alias), in("got", got), in("want", want), in("degree", d), in("want degree", want_d));
+// R apart, R = A or R = B; poladd trims always, polsub only when dA = dB.
+DIFFERENTIAL(poladd) {
+  linear_case(c, true, true, [&](const int64_t* A, const int64_t* B, int64_t* R, int dA, int dB) {
+    return poladd(A, dA, B, dB, R, c.p);
+  });
 }
-
-}  // namespace
-
-DIFFERENTIAL(poladd) { linear(c, true); }
-DIFFERENTIAL(polsub) { linear(c, false); }
+DIFFERENTIAL(polsub) {
+  linear_case(c, false, false, [&](const int64_t* A, const int64_t* B, int64_t* R, int dA, int dB) {
+    return polsub(A, dA, B, dB, R, c.p);
+  });
+}
 
 // Leading words may be zero (the degree is trimmed); a zero factor leaves R.
 DIFFERENTIAL(polmul) {

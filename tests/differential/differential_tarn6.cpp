@@ -15,6 +15,9 @@
 
 using differential::Case;
 using differential::in;
+using differential::linear_case;
+using differential::padded;
+using differential::pinv;
 using differential::V;
 using support::FPoly;
 using support::Guarded;
@@ -22,15 +25,6 @@ using support::Guarded;
 namespace {
 
 int deg_of(const V& a) { return (int)a.size() - 1; }
-
-// The first n coefficients of F, zeros above its degree.
-V padded(const FPoly& F, int n) {
-  V c = F.coeffs();
-  c.resize(n > 0 ? n : 0, 0);
-  return c;
-}
-
-uint64_t pinv(int64_t p) { return n_preinvert_limb((mp_limb_t)p); }
 
 // A word for the routines that take any unsigned word: half the time a residue.
 uint64_t any_word(Case& c) { return c.rng.range(0, 1) ? c.rng.word() : (uint64_t)c.rng.residue(c.p); }
@@ -377,31 +371,17 @@ DIFFERENTIAL(poltranslate64s) {
 
 // ---- Dense polynomials: linear operations ----------------------------------
 
-namespace {
-
-// Z separate, or Z = A, or Z = B, in an array of max(dA, dB) + 1 words; the
-// degree is trimmed only when dA = dB.
-void linear(Case& c, bool add) {
-  int dA = c.degree(2000), dB = c.rng.range(0, 3) == 0 ? dA : c.degree(2000);
-  V a = c.poly(dA), b = c.poly(dB);
-  int m = std::max(dA, dB) + 1, alias = c.rng.range(0, 2);
-  Guarded<> A(m), B(m), Z(m);
-  std::copy(a.begin(), a.end(), A.data());
-  std::copy(b.begin(), b.end(), B.data());
-  int64_t* z = alias == 0 ? Z.data() : alias == 1 ? A.data() : B.data();
-  int32_t r = (add ? poladd64s : polsub64s)(A.data(), B.data(), z, dA, dB, c.p);
-  FPoly fa(a, dA, c.p), fb(b, dB, c.p), fz(c.p);
-  (add ? nmod_poly_add : nmod_poly_sub)(fz, fa, fb);
-  V want = padded(fz, m), got(z, z + m);
-  int32_t want_r = dA == dB ? fz.degree() : m - 1;
-  DIFF_CHECK(c, got == want && r == want_r && A.intact() && B.intact() && Z.intact(), in("A", a), in("B", b),
-             in("alias", alias), in("got", got), in("want", want), in("degree", r), in("want degree", want_r));
+// Z apart, Z = A or Z = B; the degree is trimmed only when dA = dB.
+DIFFERENTIAL(poladd64s) {
+  linear_case(c, true, false, [&](const int64_t* A, const int64_t* B, int64_t* Z, int dA, int dB) {
+    return (int64_t)poladd64s(A, B, Z, dA, dB, c.p);
+  });
 }
-
-}  // namespace
-
-DIFFERENTIAL(poladd64s) { linear(c, true); }
-DIFFERENTIAL(polsub64s) { linear(c, false); }
+DIFFERENTIAL(polsub64s) {
+  linear_case(c, false, false, [&](const int64_t* A, const int64_t* B, int64_t* Z, int dA, int dB) {
+    return (int64_t)polsub64s(A, B, Z, dA, dB, c.p);
+  });
+}
 
 // d <= p; Z separate or Z = A.
 DIFFERENTIAL(poldiff64s) {

@@ -8,15 +8,28 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include <flint/nmod_poly.h>
+#include <flint/ulong_extras.h>
+
+#include "support/peers.h"
 #include "support/support.h"
 
 namespace differential {
 
 using V = std::vector<int64_t>;
+
+// The first n coefficients of F, zeros above its degree.
+inline V padded(const support::FPoly& F, int64_t n) {
+  V c = F.coeffs();
+  c.resize(n > 0 ? n : 0, 0);
+  return c;
+}
+inline uint64_t pinv(int64_t p) { return n_preinvert_limb((mp_limb_t)p); }
 
 struct Field {
   const char* name;
@@ -63,6 +76,27 @@ struct Case {
   do {                           \
     if (!(cond)) (c).fail(#cond, {__VA_ARGS__}); \
   } while (0)
+
+// A sum or a difference of normalized operands into Z apart, Z = A or Z = B
+// (max(dA, dB) + 1 words each), against FLINT; unequal degrees are trimmed
+// only when `trims`. call(A, B, Z, dA, dB) returns the routine's degree.
+template <class Call>
+void linear_case(Case& c, bool add, bool trims, Call call) {
+  int dA = c.degree(2000), dB = c.rng.range(0, 3) == 0 ? dA : c.degree(2000);
+  V a = c.poly(dA), b = c.poly(dB);
+  int m = (dA > dB ? dA : dB) + 1, alias = c.rng.range(0, 2);
+  support::Guarded<> A(m), B(m), Z(m);
+  std::copy(a.begin(), a.end(), A.data());
+  std::copy(b.begin(), b.end(), B.data());
+  int64_t* z = alias == 0 ? Z.data() : alias == 1 ? A.data() : B.data();
+  int64_t r = call(A.data(), B.data(), z, dA, dB);
+  support::FPoly fa(a, dA, c.p), fb(b, dB, c.p), fz(c.p);
+  (add ? nmod_poly_add : nmod_poly_sub)(fz, fa, fb);
+  V want = padded(fz, m), got(z, z + m);
+  int64_t want_r = trims || dA == dB ? fz.degree() : m - 1;
+  DIFF_CHECK(c, got == want && r == want_r && A.intact() && B.intact() && Z.intact(), in("A", a), in("B", b),
+             in("alias", alias), in("got", got), in("want", want), in("degree", r), in("want degree", want_r));
+}
 
 struct Routine {
   const char* name;
