@@ -72,8 +72,8 @@ struct Case {
   }
 };
 
-#define DIFF_CHECK(c, cond, ...) \
-  do {                           \
+#define DIFF_CHECK(c, cond, ...)                 \
+  do {                                           \
     if (!(cond)) (c).fail(#cond, {__VA_ARGS__}); \
   } while (0)
 
