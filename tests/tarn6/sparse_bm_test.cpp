@@ -190,6 +190,29 @@ TEST(BerlekampMassey, MatchesFlint) {
     }
   }
 }
+
+// Every sequence up to a length over tiny fields: every degenerate remainder
+// sequence (quotients of high degree, cancelled top words, early stops) occurs.
+TEST(BerlekampMassey, EverySmallSequenceOverTinyFieldsMatchesFlint) {
+  struct Field { int64_t p; int max_n; } fields[] = {{2, 13}, {3, 8}, {5, 6}};
+  for (const Field& f : fields) {
+    for (int N = 2; N <= f.max_n; N++) {
+      int64_t count = 1;
+      for (int i = 0; i < N; i++) count *= f.p;
+      for (int64_t code = 0; code < count; code++) {
+        std::vector<int64_t> a(N);
+        for (int64_t i = 0, c = code; i < N; i++, c /= f.p) a[i] = c % f.p;
+        int used = used_terms(a);
+        bool all_zero = true;
+        for (int i = 0; i < used; i++) all_zero = all_zero && a[i] == 0;
+        if (used == 0 || all_zero) continue;
+        BMResult r = run_bm(a, f.p);
+        ASSERT_TRUE(r.intact);
+        ASSERT_EQ(r.lambda, flint_minpoly(a, used, f.p)) << "p=" << f.p << " " << ::testing::PrintToString(a);
+      }
+    }
+  }
+}
 #endif
 
 }  // namespace
