@@ -59,8 +59,8 @@ TARN6_API int64_t mulmod64(uint64_t a, uint64_t b, int64_t p);/* same as mul64s 
 TARN6_API int64_t modinv64s(int64_t a, int64_t p);            /* inverse, or 0 when none */
 TARN6_API int64_t powmod64s(int64_t a, int64_t n, int64_t p); /* a in (-p,p); 1 when n <= 0 */
 TARN6_API int64_t rand64s(int64_t n);                         /* next draw in [0, n); advances seed */
-TARN6_API int32_t min32s(int32_t a, int32_t b);
-TARN6_API int32_t max32s(int32_t a, int32_t b);
+TARN6_API int32_t min32s(int32_t a, int32_t b);                /* the smaller, signed */
+TARN6_API int32_t max32s(int32_t a, int32_t b);                /* the larger, signed */
 
 /* ---- One-word reciprocal reduction -------------------------------------- */
 TARN6_API recip recip1(uint64_t p);                              /* record of p (p = 0: all zero) */
