@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,24 +21,55 @@ using u128 = unsigned __int128;
 
 // The test primes and a few smaller ones, where zeros and repeated roots are
 // frequent.
-inline int64_t draw_prime(FuzzedDataProvider& in) {
+inline const std::vector<int64_t>& fuzz_primes() {
   static const std::vector<int64_t> ps = [] {
     std::vector<int64_t> v = {3, 5, 65537, 1000000007};
     for (int64_t p : support::primes()) v.push_back(p);
     return v;
   }();
-  return ps[in.ConsumeIntegralInRange<size_t>(0, ps.size() - 1)];
+  return ps;
+}
+inline int64_t draw_prime(FuzzedDataProvider& in) {
+  return fuzz_primes()[in.ConsumeIntegralInRange<size_t>(0, fuzz_primes().size() - 1)];
 }
 
-// A residue: mostly spread over [0, p), sometimes at the edges.
-inline u64 draw_residue(FuzzedDataProvider& in, int64_t p) {
-  switch (in.ConsumeIntegralInRange(0, 7)) {
-    case 0: return 0;
-    case 1: return (u64)p - 1;
-    case 2: return 1;
-    default: return in.ConsumeIntegral<u64>() % (u64)p;
+// The fuzz bytes decide the shape of a case; once they run out, a generator
+// seeded by them goes on, so that long polynomials still get varied words.
+class Source {
+ public:
+  Source(const uint8_t* data, size_t size) : in(data, size), rng_(seed(data, size)) {}
+  FuzzedDataProvider in;
+
+  template <class T>
+  T range(T lo, T hi) {
+    if (in.remaining_bytes() > 0) return in.ConsumeIntegralInRange<T>(lo, hi);
+    u64 span = (u64)hi - (u64)lo;
+    return (T)((u64)lo + (span == ~(u64)0 ? rng_() : rng_() % (span + 1)));
   }
-}
+  bool one_in(int k) { return range(0, k - 1) == 0; }
+  // A residue: mostly spread over [0, p), sometimes at the edges.
+  u64 residue(int64_t p) {
+    switch (range(0, 7)) {
+      case 0: return 0;
+      case 1: return (u64)p - 1;
+      case 2: return 1;
+      default: return range<u64>(0, (u64)p - 1);
+    }
+  }
+  u64 nonzero(int64_t p) {
+    u64 r = residue(p);
+    return r ? r : range<u64>(1, (u64)p - 1);
+  }
+  int64_t prime() { return fuzz_primes()[range<size_t>(0, fuzz_primes().size() - 1)]; }
+
+ private:
+  static u64 seed(const uint8_t* data, size_t size) {
+    u64 h = 1469598103934665603ull;
+    for (size_t i = 0; i < size; i++) h = (h ^ data[i]) * 1099511628211ull;
+    return h;
+  }
+  std::mt19937_64 rng_;
+};
 
 inline u64 mul_mod(u64 a, u64 b, int64_t p) { return (u64)((u128)a * b % (u64)p); }
 inline u64 add_mod(u64 a, u64 b, int64_t p) { return (u64)(((u128)a + b) % (u64)p); }
