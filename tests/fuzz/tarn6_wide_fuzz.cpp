@@ -106,9 +106,11 @@ bool same(const u64* a, const u64* b, int n) {
   return true;
 }
 
-void check(bool ok, const std::string& what) {
-  if (!ok) fail(what);
-}
+// The message is built only for a mismatch.
+#define CHECK(ok, message) \
+  do {                       \
+    if (!(ok)) fail(message); \
+  } while (0)
 
 void one_case(Source& s) {
   switch (s.range(0, 6)) {
@@ -119,7 +121,7 @@ void one_case(Source& s) {
       u128 n = ((u128)z[1] << 64) | z[0];
       u64 in[2] = {z[0], z[1]};
       div128(z, d);
-      check(z[0] == (u64)(n / d) && z[1] == (u64)(n % d),
+      CHECK(z[0] == (u64)(n / d) && z[1] == (u64)(n % d),
             "div128 " + hex(in, 2) + " / " + hex(&d, 1) + " gave " + hex(z, 2));
       break;
     }
@@ -130,20 +132,20 @@ void one_case(Source& s) {
       u64 x[4], q[2], r[2], want_q[2], want_r[2];
       numerator(s, d, any, x);
       gmp_divide(x, d, want_q, want_r);
-      std::string what = hex(x, 4) + " / " + hex(d) + (any ? " (any numerator)" : "");
+      auto what = [&] { return hex(x, 4) + " / " + hex(d) + (any ? " (any numerator)" : ""); };
       u64 y[4] = {x[0], x[1], x[2], x[3]};
       u64 dw[2] = {(u64)d, (u64)(d >> 64)};
       div256(y, dw);
-      check(same(y, want_q, 2) && same(y + 2, want_r, 2), "div256 " + what + " gave " + hex(y, 4));
+      CHECK(same(y, want_q, 2) && same(y + 2, want_r, 2), "div256 " + what() + " gave " + hex(y, 4));
       if (s.one_in(3)) {
         u64 z[4] = {x[0], x[1], x[2], x[3]};
         div256i(z, dw[0], dw[1], z + 2, z);  // q over the upper words, r over the lower
-        check(same(z + 2, want_q, 2) && same(z, want_r, 2), "div256i in place " + what + " gave " + hex(z, 4));
+        CHECK(same(z + 2, want_q, 2) && same(z, want_r, 2), "div256i in place " + what() + " gave " + hex(z, 4));
       } else {
         u64 orig[4] = {x[0], x[1], x[2], x[3]};
         div256i(x, dw[0], dw[1], q, r);
-        check(same(q, want_q, 2) && same(r, want_r, 2) && same(x, orig, 4),
-              "div256i " + what + " gave q=" + hex(q, 2) + " r=" + hex(r, 2));
+        CHECK(same(q, want_q, 2) && same(r, want_r, 2) && same(x, orig, 4),
+              "div256i " + what() + " gave q=" + hex(q, 2) + " r=" + hex(r, 2));
       }
       break;
     }
@@ -153,13 +155,13 @@ void one_case(Source& s) {
       if (s.one_in(8)) a = b = p - 1;
       u128 want = gmp_mulmod(a, b, p);
       u64 aw[2] = {(u64)a, (u64)(a >> 64)}, bw[2] = {(u64)b, (u64)(b >> 64)}, pw[2] = {(u64)p, (u64)(p >> 64)};
-      std::string what = hex(a) + " * " + hex(b) + " mod " + hex(p);
+      auto what = [&] { return hex(a) + " * " + hex(b) + " mod " + hex(p); };
       u64 out[2];
       u64* dst = s.one_in(4) ? aw : out;  // out over a
       mulmod128(dst, aw, bw, pw);
-      check((((u128)dst[1] << 64) | dst[0]) == want, "mulmod128 " + what + " gave " + hex(dst, 2));
+      CHECK((((u128)dst[1] << 64) | dst[0]) == want, "mulmod128 " + what() + " gave " + hex(dst, 2));
       u128 got = mulmod128i((u64)a, (u64)(a >> 64), (u64)b, (u64)(b >> 64), (u64)p, (u64)(p >> 64));
-      check(got == want, "mulmod128i " + what + " gave " + hex(got));
+      CHECK(got == want, "mulmod128i " + what() + " gave " + hex(got));
       break;
     }
     case 4: {  // mul256 and mul256i, the products the reductions start from
@@ -168,7 +170,7 @@ void one_case(Source& s) {
       gmp_product(a, b, want);
       mul256(z, aw, bw);
       mul256i(zi, aw[0], aw[1], bw[0], bw[1]);
-      check(same(z, want, 4) && same(zi, want, 4),
+      CHECK(same(z, want, 4) && same(zi, want, 4),
             "mul256 " + hex(a) + " * " + hex(b) + " gave " + hex(z, 4) + " and " + hex(zi, 4));
       break;
     }
@@ -179,7 +181,7 @@ void one_case(Source& s) {
       recip R = recip2(mw);
       int sh = __builtin_clzll(mw[1]);
       u128 d = m << sh;
-      check(R.shift == (u64)sh && R.d0 == (u64)d && R.d1 == (u64)(d >> 64) && R.v == gmp_reciprocal(d),
+      CHECK(R.shift == (u64)sh && R.d0 == (u64)d && R.d1 == (u64)(d >> 64) && R.v == gmp_reciprocal(d),
             "recip2 " + hex(m) + " gave shift=" + std::to_string(R.shift) + " v=" + hex(&R.v, 1) +
                 " d0=" + hex(&R.d0, 1) + " d1=" + hex(&R.d1, 1));
       if (s.range(0, 1) == 0) {
@@ -189,19 +191,19 @@ void one_case(Source& s) {
         gmp_divide(x, m, want_q, want_r);
         u64 y[4] = {x[0], x[1], x[2], x[3]};
         rec256(y, R);
-        check(same(y, want_q, 2) && same(y + 2, want_r, 2),
+        CHECK(same(y, want_q, 2) && same(y + 2, want_r, 2),
               "rec256 " + hex(x, 4) + " mod " + hex(m) + (any ? " (any numerator)" : "") + " gave " + hex(y, 4));
       } else {
         u128 a = edge128(s) % m, b = edge128(s) % m;
         if (s.one_in(8)) a = b = m - 1;
         u128 want = gmp_mulmod(a, b, m);
         u64 aw[2] = {(u64)a, (u64)(a >> 64)}, bw[2] = {(u64)b, (u64)(b >> 64)}, out[2];
-        std::string what = hex(a) + " * " + hex(b) + " mod " + hex(m);
+        auto what = [&] { return hex(a) + " * " + hex(b) + " mod " + hex(m); };
         u64* dst = s.one_in(4) ? bw : out;  // out over b
         mulrec128(dst, aw, bw, R);
-        check((((u128)dst[1] << 64) | dst[0]) == want, "mulrec128 " + what + " gave " + hex(dst, 2));
+        CHECK((((u128)dst[1] << 64) | dst[0]) == want, "mulrec128 " + what() + " gave " + hex(dst, 2));
         u128 got = mulrec128i((u64)a, (u64)(a >> 64), (u64)b, (u64)(b >> 64), R);
-        check(got == want, "mulrec128i " + what + " gave " + hex(got));
+        CHECK(got == want, "mulrec128i " + what() + " gave " + hex(got));
       }
     }
   }
