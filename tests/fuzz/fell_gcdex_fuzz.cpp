@@ -17,6 +17,12 @@ namespace {
 
 constexpr int64_t kUnset = 0x5A5A5A5A5A5A5A5ALL;
 
+bool all_unset(Guarded<int64_t>& g) {
+  for (size_t i = 0; i < g.size(); i++)
+    if (g[i] != kUnset) return false;
+  return true;
+}
+
 // What the whole remainder sequence of (A, B) records: the pair (r, t) before
 // the first quotient of largest degree >= 2, and how many recorded pairs had
 // a common factor.
@@ -126,53 +132,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (B.empty()) return 0;  // a zero B is a fatal stop
   int32_t dA = deg(A), dB = deg(B);
   size_t nD = (size_t)std::max(dA + 1, 1), nN = (size_t)dB + 1;
+  std::vector<int64_t> Aw(A.begin(), A.end()), Bw(B.begin(), B.end());
 
-  Guarded<int64_t> gA(std::vector<int64_t>(A.begin(), A.end())), gB(std::vector<int64_t>(B.begin(), B.end()));
-  Guarded<int64_t> gN(nN, kUnset), gD(nD, kUnset), gW(4 * nD, kUnset), gd(2, kUnset);
+  Guarded<int64_t> gA(Aw), gB(Bw), gN(nN, kUnset), gD(nD, kUnset), gW(4 * nD, kUnset), gd(2, kUnset);
   Stdout::get().clear();
   int64_t r = polGCDEX(gA.data(), dA, gB.data(), dB, gN.data(), &gd[0], gD.data(), &gd[1], gW.data(), p);
   std::string printed = Stdout::get().take();
 
-  Expected want = reconstruct(A, B, p);
+  Expected want;
   if (dA < 1) want.result = 0;
+  else want = reconstruct(A, B, p);
   std::string lines;
   for (int i = 0; i < want.not_coprime; i++) lines += "(N,D)!=1\n";
   int64_t dN = gd[0], dD = gd[1], q = r < 0 ? -r : r;
-  auto untouched = [&] {
-    for (size_t i = 0; i < nN; i++)
-      if (gN[i] != kUnset) return false;
-    for (size_t i = 0; i < nD; i++)
-      if (gD[i] != kUnset) return false;
-    return dN == kUnset && dD == kUnset;
-  };
 
-  std::string why;
-  Poly N, D;
-  if (!gA.intact() || !gB.intact() || !gN.intact() || !gD.intact() || !gW.intact() || !gd.intact())
-    why = "a write outside an array";
-  else if (r != want.result)
-    why = "result " + std::to_string(r) + ", want " + std::to_string(want.result);
-  else if (printed != lines)
-    why = "printed \"" + printed + "\", want \"" + lines + "\"";
-  else if (q <= 1) {
-    if (!untouched()) why = "no pair recorded, yet N, D or their degrees written";
-    if (dA < 1 && (gA.vec() != std::vector<int64_t>(A.begin(), A.end()) || gB.vec() != std::vector<int64_t>(B.begin(), B.end())))
-      why = "dA < 1, yet A or B written";
-    for (size_t i = 0; dA < 1 && i < 4 * nD; i++)
-      if (gW[i] != kUnset) why = "dA < 1, yet W written";
-  } else if (dN < 0 || dN > dB || dD < 0 || dD > dA || (N = from_words(gN.data(), (int)dN), deg(N) != dN) ||
-             (D = from_words(gD.data(), (int)dD), deg(D) != dD))
-    why = "N or D not of their degrees";
-  else if (!rem(sub(mul(D, B, p), N, p), A, p).empty())
-    why = "N != D*B (mod A)";
-  else if (dN + dD != dA - q)
-    why = "deg N + deg D != dA - q";
-  else if (!(D[0] == 1 || (D[0] == 0 && D.back() == 1)))
-    why = "D neither with D(0) = 1 nor monic with D(0) = 0";
-  else if ((deg(gcd(N, D, p)) == 0) != (r > 0))
-    why = "the sign of the result does not tell whether N and D are coprime";
-  else if (u64 c = inv_mod(want.t[0] ? want.t[0] : want.t.back(), p); N != scale(want.r, c, p) || D != scale(want.t, c, p))
-    why = "not the pair before the first largest quotient";
+  auto verify = [&]() -> std::string {
+    if (!gA.intact() || !gB.intact() || !gN.intact() || !gD.intact() || !gW.intact() || !gd.intact())
+      return "a write outside an array";
+    if (r != want.result) return "result " + std::to_string(r) + ", want " + std::to_string(want.result);
+    if (printed != lines) return "printed \"" + printed + "\", want \"" + lines + "\"";
+    if (q <= 1) {
+      if (dN != kUnset || dD != kUnset || !all_unset(gN) || !all_unset(gD))
+        return "no pair recorded, yet N, D or their degrees written";
+      if (dA < 1 && (gA.vec() != Aw || gB.vec() != Bw || !all_unset(gW))) return "dA < 1, yet A, B or W written";
+      return "";
+    }
+    if (dN < 0 || dN > dB || dD < 0 || dD > dA) return "degrees out of range";
+    Poly N = from_words(gN.data(), (int)dN), D = from_words(gD.data(), (int)dD);
+    if (deg(N) != dN || deg(D) != dD) return "N or D not of their degrees";
+    if (!rem(sub(mul(D, B, p), N, p), A, p).empty()) return "N != D*B (mod A)";
+    if (dN + dD != dA - q) return "deg N + deg D != dA - q";
+    if (!(D[0] == 1 || (D[0] == 0 && D.back() == 1))) return "D neither with D(0) = 1 nor monic with D(0) = 0";
+    if ((deg(gcd(N, D, p)) == 0) != (r > 0)) return "the sign of the result does not tell whether N, D are coprime";
+    u64 c = inv_mod(want.t[0] ? want.t[0] : want.t.back(), p);
+    if (N != scale(want.r, c, p) || D != scale(want.t, c, p)) return "not the pair before the first largest quotient";
+    return "";
+  };
+  std::string why = verify();
   if (why.empty()) return 0;
   fail("polGCDEX: " + why + "\n p=" + std::to_string(p) + " " + kind + "\n A=" + show(A) + "\n B=" + show(B) +
        "\n result " + std::to_string(r) + " dN=" + std::to_string(dN) + " N=" + words(gN.data(), (int64_t)nN) +

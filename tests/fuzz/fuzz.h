@@ -29,9 +29,6 @@ inline const std::vector<int64_t>& fuzz_primes() {
   }();
   return ps;
 }
-inline int64_t draw_prime(FuzzedDataProvider& in) {
-  return fuzz_primes()[in.ConsumeIntegralInRange<size_t>(0, fuzz_primes().size() - 1)];
-}
 
 // The fuzz bytes decide the shape of a case; once they run out, a generator
 // seeded by them goes on, so that long polynomials still get varied words.

@@ -39,27 +39,27 @@ struct Node {
 };
 
 struct Case {
-  FuzzedDataProvider& in;
+  fuzz::Source& s;
   Objects H;
   int64_t p;
   std::vector<const int64_t*> pool;  // variable objects; not all of them are in X
   std::vector<Node> nodes;
   int budget = 48;
 
-  Case(FuzzedDataProvider& d) : in(d) {}
+  explicit Case(fuzz::Source& source) : s(source) {}
 
   int64_t draw_integer() {
-    switch (in.ConsumeIntegralInRange(0, 5)) {
-      case 0: return in.ConsumeIntegralInRange<int64_t>(kImmMin, kImmMax);
+    switch (s.range(0, 5)) {
+      case 0: return s.range<int64_t>(kImmMin, kImmMax);
       case 1: {  // near a multiple of p, when that fits an immediate
-        int64_t k = in.ConsumeIntegralInRange(-3, 3), r = in.ConsumeIntegralInRange(-1, 3), v;
-        if (__builtin_mul_overflow(k, p, &v) || __builtin_add_overflow(v, r, &v) || v < kImmMin || v > kImmMax) return r;
-        return v;
+        int64_t k = s.range(-3, 3), r = s.range(-1, 3), v;
+        bool fits = !__builtin_mul_overflow(k, p, &v) && !__builtin_add_overflow(v, r, &v) && v >= kImmMin && v <= kImmMax;
+        return fits ? v : r;
       }
-      default: return in.ConsumeIntegralInRange<int64_t>(-9, 9);
+      default: return s.range<int64_t>(-9, 9);
     }
   }
-  int64_t draw_variable_word() { return Expr(pool[in.ConsumeIntegralInRange<size_t>(0, pool.size() - 1)]).word(); }
+  int64_t draw_variable_word() { return Expr(pool[s.range<size_t>(0, pool.size() - 1)]).word(); }
 
   int add(Node n) {
     nodes.push_back(std::move(n));
@@ -74,20 +74,21 @@ struct Case {
 
   int poly() {
     Node n(K::Poly);
-    int nv = in.ConsumeIntegralInRange(0, 15) == 0 ? in.ConsumeIntegralInRange(5, 70) : in.ConsumeIntegralInRange(0, 4);
-    for (int k = 0; k < nv; k++) n.vars.push_back(in.ConsumeIntegralInRange(0, 31) == 0 ? integer(draw_integer()).word() : draw_variable_word());
-    n.seq_ok = in.ConsumeIntegralInRange(0, 15) != 0;
+    // Sometimes more variables than the evaluator holds (64 or more), an
+    // integer among them, or a list where the sequence belongs.
+    int nv = s.one_in(16) ? s.range(5, 70) : s.range(0, 4);
+    for (int k = 0; k < nv; k++) n.vars.push_back(s.one_in(32) ? integer(draw_integer()).word() : draw_variable_word());
+    n.seq_ok = !s.one_in(16);
     int b = field_width(nv);
     // Every exponent below 2^b, and their sum within the total-degree field.
     u64 field_max = b == 0 ? 0 : (b >= 64 ? ~0ull : (1ull << b) - 1);
     u64 total_max = nv == 0 ? 0 : (~0ull >> (nv * b)) / (u64)nv;
     u64 emax = std::min(field_max, total_max);
-    int t = in.ConsumeIntegralInRange(0, 5);
+    int t = s.range(0, 5);
     for (int i = 0; i < t; i++) {
       Term term{draw_integer(), {}};
       for (int k = 0; k < nv; k++)
-        term.exps.push_back(in.ConsumeIntegralInRange(0, 7) == 0 ? in.ConsumeIntegralInRange<u64>(0, emax)
-                                                                 : in.ConsumeIntegralInRange<u64>(0, std::min<u64>(emax, 4)));
+        term.exps.push_back(s.one_in(8) ? s.range<u64>(0, emax) : s.range<u64>(0, std::min<u64>(emax, 4)));
       n.terms.push_back(term);
     }
     std::vector<Expr> seq;
@@ -102,12 +103,12 @@ struct Case {
   // Shared subexpressions are evaluated once per occurrence: cost counts the
   // visits, so that sharing cannot blow the evaluation up.
   int expr(int depth) {
-    if (!nodes.empty() && in.ConsumeIntegralInRange(0, 9) == 0) {
-      int i = in.ConsumeIntegralInRange<int>(0, (int)nodes.size() - 1);
+    if (!nodes.empty() && s.one_in(10)) {
+      int i = s.range<int>(0, (int)nodes.size() - 1);
       if (nodes[i].cost <= 64) return i;
     }
     bool leaf = --budget <= 0 || depth >= 5;
-    int choice = in.ConsumeIntegralInRange(0, leaf ? 15 : 31);
+    int choice = s.range(0, leaf ? 15 : 31);
     if (choice <= 4) return leaf_integer();
     if (choice <= 9) {
       Node n(K::Var);
@@ -117,11 +118,11 @@ struct Case {
     if (choice <= 14) return poly();
     if (choice == 15) {
       static const int kinds[] = {0, 1, 7, 9, 11, 15, 18, kSequence, kList, 63};
-      Node n(K::Other, kinds[in.ConsumeIntegralInRange(0, 9)]);
+      Node n(K::Other, kinds[s.range(0, 9)]);
       n.word = Expr(H.object((int)n.value, {})).word();
       return add(n);
     }
-    int k = in.ConsumeIntegralInRange(0, 4);
+    int k = s.range(0, 4);
     std::vector<int64_t> body;
     if (choice <= 23) {
       Node n(K::Sum);
@@ -132,21 +133,21 @@ struct Case {
         body.push_back(nodes[a].word);
         body.push_back(nodes[b].word);
       }
-      n.trailing = in.ConsumeIntegralInRange(0, 7) == 0;
+      n.trailing = s.one_in(8);
       n.word = Expr(H.object(kSum, with_trailing(body, n.trailing))).word();
       return add(n);
     }
     Node n(K::Product);
     for (int i = 0; i < k && n.cost < 2000; i++) {
-      Factor f{expr(depth + 1), 0, in.ConsumeIntegralInRange(0, 31) != 0};
-      f.e = in.ConsumeIntegralInRange(0, 7) == 0 ? in.ConsumeIntegralInRange<int64_t>(kImmMin, kImmMax)
-                                                 : in.ConsumeIntegralInRange<int64_t>(-3, 5);
+      Factor f{expr(depth + 1), 0, !s.one_in(32)};
+      f.e = s.one_in(8) ? s.range<int64_t>(kImmMin, kImmMax)
+                                                 : s.range<int64_t>(-3, 5);
       n.factors.push_back(f);
       n.cost += nodes[f.base].cost;
       body.push_back(nodes[f.base].word);
       body.push_back(f.immediate ? integer(f.e).word() : draw_variable_word());
     }
-    n.trailing = in.ConsumeIntegralInRange(0, 7) == 0;
+    n.trailing = s.one_in(8);
     n.word = Expr(H.object(kProduct, with_trailing(body, n.trailing))).word();
     return add(n);
   }
@@ -279,14 +280,14 @@ std::string show(const std::vector<Node>& nodes, int i) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzedDataProvider in(data, size);
-  Case c(in);
-  c.p = fuzz::draw_prime(in);
-  c.pool = c.H.variables(in.ConsumeIntegralInRange(1, 8), in.ConsumeBool() ? kName : kLocalName);
+  fuzz::Source s(data, size);
+  Case c(s);
+  c.p = s.prime();
+  c.pool = c.H.variables(s.range(1, 8), s.one_in(2) ? kName : kLocalName);
 
   // The expressions: one for eval64s, and a matrix of them for evallists64s.
   int top = c.expr(0);
-  int L = in.ConsumeIntegralInRange(0, 3), N = in.ConsumeIntegralInRange(0, 3);
+  int L = s.range(0, 3), N = s.range(0, 3);
   std::vector<std::vector<int>> rows(L);
   for (auto& row : rows)
     for (int j = 0; j < N; j++) row.push_back(c.budget > -40 ? c.expr(1) : c.leaf_integer());
@@ -298,16 +299,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ref.a.push_back(0);
   std::vector<Expr> xs, vs, ds;
   int n = (int)c.pool.size();
-  if (in.ConsumeIntegralInRange(0, 3) == 0)
-    n = in.ConsumeIntegralInRange(0, 5) == 0 ? in.ConsumeIntegralInRange(9, 63) : in.ConsumeIntegralInRange(0, 8);
+  if (s.one_in(4))
+    n = s.one_in(6) ? s.range(9, 63) : s.range(0, 8);
   for (int k = 1; k <= n; k++) {
     int64_t w;
-    int r = in.ConsumeIntegralInRange(0, 15);
-    if (r == 0) w = integer(in.ConsumeIntegralInRange(-3, 3)).word();
-    else if (r == 1) w = c.nodes[in.ConsumeIntegralInRange<size_t>(0, c.nodes.size() - 1)].word;
+    int r = s.range(0, 15);
+    if (r == 0) w = integer(s.range(-3, 3)).word();
+    else if (r == 1) w = c.nodes[s.range<size_t>(0, c.nodes.size() - 1)].word;
     else w = k <= (int)c.pool.size() && r > 2 ? Expr(c.pool[k - 1]).word() : c.draw_variable_word();
     int64_t v = c.draw_integer();
-    int64_t D = in.ConsumeIntegralInRange(0, 31) == 0 ? in.ConsumeIntegralInRange(0, 300) : in.ConsumeIntegralInRange(0, 6);
+    int64_t D = s.one_in(32) ? s.range(0, 300) : s.range(0, 6);
     xs.push_back(Expr::raw(w));
     vs.push_back(integer(v));
     ds.push_back(integer(D));
