@@ -106,7 +106,7 @@ TEST(PolLambda, NegativeCountIsTakenAsZero) {
   EXPECT_TRUE(L.intact() && W.intact());
 }
 
-// The spec's own examples: values built from known coefficients come back.
+// The documented examples: values built from known coefficients come back.
 TEST(Vander, KnownCoefficientsComeBack) {
   const int64_t p = 101;
   const std::vector<int64_t> m = {3, 7, 50, 100}, c = {1, 20, 99, 5};
