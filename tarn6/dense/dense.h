@@ -146,4 +146,40 @@ TARN6_STEP void dot2_reversed(const int64_t* a, const int64_t* b, int64_t n, u64
   z1.check(p);
 }
 
+// V[0..n-1] := c*V[i] mod p by the hardware product and division: scalings
+// run once per call, not per step, so they take no reciprocal.
+inline void scale_hw(int64_t* V, int32_t n, int64_t c, int64_t p) {
+  for (int32_t i = 0; i < n; i++) V[i] = mul_hw((u64)c, (u64)V[i], p);
+}
+
+// Makes F[0..d] monic in place: the lower words times the inverse of F[d]
+// (0 when it has none), then F[d] := 1.
+inline void make_monic(int64_t* F, int32_t d, int64_t p) {
+  if (F[d] == 1) return;
+  scale_hw(F, d, inverse(F[d], p), p);
+  F[d] = 1;
+}
+
+// The quotient q1*x + q0 of R0 (degree c = d + 1) by R1 (degree d >= 1) from
+// their two leading words, by the hardware product and division.
+inline void linear_quotient_hw(const int64_t* R0, int32_t c, const int64_t* R1, int32_t d, int64_t p,
+                               int64_t* q1, int64_t* q0) {
+  const i64 inv = inverse(R1[d], p);
+  *q1 = mul_hw((u64)R0[c], (u64)inv, p);
+  *q0 = mul_hw((u64)sub_mod(R0[c - 1], mul_hw((u64)*q1, (u64)R1[d - 1], p), p), (u64)inv, p);
+}
+
+// V := V - Z[0..k] for V of degree dv, returning the new degree: Z's words
+// above dv are negated in; only equal degrees can cancel, and then the result
+// is trimmed.
+inline int32_t subtract_product(int64_t* V, int32_t dv, const int64_t* Z, int32_t k, int64_t p) {
+  const int32_t m = k < dv ? k : dv;
+  for (int32_t i = 0; i <= m; i++) V[i] = sub_mod(V[i], Z[i], p);
+  if (k > dv) {
+    for (int32_t i = dv + 1; i <= k; i++) V[i] = neg_mod(Z[i], p);
+    return k;
+  }
+  return k < dv ? dv : trimmed_degree(V, k);
+}
+
 }  // namespace tarn6

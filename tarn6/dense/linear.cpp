@@ -47,15 +47,12 @@ TARN6_API void polscamul64s(int64_t a, int64_t* A, int32_t d, int64_t p) {
     for (int32_t i = 0; i <= d; i++) A[i] = neg_mod(A[i], p);
     return;
   }
-  for (int32_t i = 0; i <= d; i++) A[i] = mul_hw((u64)a, (u64)A[i], p);
+  scale_hw(A, d + 1, a, p);
 }
 
 // A leading word without an inverse gives inv = 0: the lower words become 0.
 TARN6_API void monic64s(int64_t* A, int32_t d, int64_t p) {
-  if (d < 0 || A[d] == 1) return;
-  int64_t inv = inverse(A[d], p);
-  for (int32_t i = 0; i < d; i++) A[i] = mul_hw((u64)inv, (u64)A[i], p);
-  A[d] = 1;
+  if (d >= 0) make_monic(A, d, p);
 }
 
 }  // extern "C"

@@ -24,16 +24,7 @@ struct Chain {
     d_old = d_cur, d_cur = dt;
   }
   // old := old - Z[0..k], the product of the quotient and cur.
-  void subtract(const int64_t* Z, int32_t k, int64_t p) {
-    int32_t m = k < d_old ? k : d_old;
-    for (int32_t i = 0; i <= m; i++) old_[i] = sub_mod(old_[i], Z[i], p);
-    if (k > d_old) {
-      for (int32_t i = d_old + 1; i <= k; i++) old_[i] = neg_mod(Z[i], p);
-      d_old = k;
-    } else if (k == d_old) {
-      d_old = trimmed_degree(old_, k);
-    }
-  }
+  void subtract(const int64_t* Z, int32_t k, int64_t p) { d_old = subtract_product(old_, d_old, Z, k, p); }
 };
 
 }  // namespace
@@ -66,9 +57,8 @@ TARN6_API void polgcdext64s(int64_t* A, int64_t* B, int32_t dA, int32_t dB, int6
   for (;;) {
     int32_t e;
     if (d > 0 && c == d + 1) {
-      i64 inv = inverse(R1[d], p);
-      i64 q1 = mul_hw((u64)R0[c], (u64)inv, p);
-      i64 q0 = mul_hw((u64)sub_mod(R0[c - 1], mul_hw((u64)q1, (u64)R1[d - 1], p), p), (u64)inv, p);
+      i64 q1, q0;
+      linear_quotient_hw(R0, c, R1, d, p, &q1, &q0);
       e = polsubmul(R0, R1, q1, q0, c, d, p);
       for (int i = 0; i < n; i++) {
         Chain& ch = *chains[i];

@@ -8,22 +8,6 @@
 
 using namespace tarn6;
 
-namespace {
-
-// V0 := V0 - P[0..k], returning the new degree of V0 (degree dv0 on entry).
-int32_t sub_cofactor(i64* V0, int32_t dv0, const i64* P, int32_t k, i64 p) {
-  int32_t low = dv0 < k ? dv0 : k;
-  for (int32_t i = 0; i <= low; i++) V0[i] = sub_mod(V0[i], P[i], p);
-  if (k > dv0) {
-    for (int32_t i = dv0 + 1; i <= k; i++) V0[i] = neg_mod(P[i], p);
-    return k;
-  }
-  if (k < dv0) return dv0;
-  return trimmed_degree(V0, k);
-}
-
-}  // namespace
-
 extern "C" TARN6_API int32_t BerlekampMassey64s(const int64_t* a, int32_t N, int64_t* Lambda, int64_t* W,
                                                 int64_t p) {
   int32_t b = N > 0 ? trimmed_degree(a, N - 1) + 1 : 0;  // N < 0 taken as 0
@@ -63,16 +47,15 @@ extern "C" TARN6_API int32_t BerlekampMassey64s(const int64_t* a, int32_t N, int
     if (d > 0 && c == d + 1) {
       // The usual step: the quotient q1*x + q0 from the two leading words, the
       // remainder and the cofactor each in one pass.
-      i64 inv = inverse(R1[d], p);
-      i64 q1 = mul_hw((u64)R0[c], (u64)inv, p);
-      i64 q0 = mul_hw((u64)sub_mod(R0[c - 1], mul_hw((u64)q1, (u64)R1[d - 1], p), p), (u64)inv, p);
+      i64 q1, q0;
+      linear_quotient_hw(R0, c, R1, d, p, &q1, &q0);
       e = polsubmul(R0 + o, R1 + o, q1, q0, c - o, d - o, p);
       dv0 = polsubmul(V0, V1, q1, q0, dv0, dv1, p);
     } else {
       // Lambda holds Q*V1 here: its degree is that of the new cofactor, <= t.
       e = poldiv64s(R0 + o, R1 + o, c - o, d - o, p);
       int32_t k = polmul64s(R0 + d, V1, Lambda, c - d, dv1, p);
-      dv0 = sub_cofactor(V0, dv0, Lambda, k, p);
+      dv0 = subtract_product(V0, dv0, Lambda, k, p);
     }
     e = e < 0 ? -1 : e + o;
     o += c - d;
@@ -86,10 +69,6 @@ extern "C" TARN6_API int32_t BerlekampMassey64s(const int64_t* a, int32_t N, int
   const int32_t L = dv0;
   if (L < 0) return L;
   memcpy(Lambda, V0, sizeof(i64) * (size_t)(L + 1));
-  if (Lambda[L] != 1) {
-    i64 inv = inverse(Lambda[L], p);
-    for (int32_t i = 0; i < L; i++) Lambda[i] = mul_hw((u64)Lambda[i], (u64)inv, p);
-    Lambda[L] = 1;
-  }
+  make_monic(Lambda, L, p);
   return L;
 }
