@@ -269,6 +269,12 @@ TARN6_STEP void ntt_inverse_step(u64& x, u64& y, NttRoot w, u64 q, u64 q2) {
 void mul_coeffs(const i64* A, i64 nA, const i64* B, i64 nB, i64* Z, i64 p);
 void sqr_coeffs(const i64* A, i64 n, i64* Z, i64 p);
 void mullow_coeffs(const i64* A, i64 nA, const i64* B, i64 nB, i64* Z, i64 n, i64 p);
+// Z[0..nz-1] := U*A + V*B, nz = max(nU + nA, nV + nB) - 1, all lengths >= 1,
+// no overlaps: by transforms with one inverse for the sum when both products
+// reach the transform crossover; false (Z untouched) otherwise or without
+// scratch, and the caller forms the two products.
+bool dot_fast(const i64* U, i64 nU, const i64* A, i64 nA, const i64* V, i64 nV, const i64* B, i64 nB, i64* Z,
+              i64 p);
 
 // Repeated products by one operand B (a divisor's inverse, a modulus): B is
 // transformed once for products whose result has at most max_len words, and
@@ -299,6 +305,15 @@ struct FixedOperand {
   // for nA, n <= wrap; false (Z untouched) when there is no kept transform or
   // no scratch.
   bool mul_wrapped(const i64* A, i64 nA, i64* Z, i64 n) const;
+  // This object keeps B and other keeps B2, at one shape and with primes for
+  // a sum of two products U*B + V*B2 of at most max_len words (min_len as in
+  // init); false, with neither kept, as init() fails.
+  bool init_pair(FixedOperand& other, const i64* B, i64 nB, const i64* B2, i64 nB2, i64 max_len, i64 p,
+                 i64 min_len);
+  // After init_pair: Z[0..nz-1] := U*B + V*B2, the sum formed before its one
+  // inverse transform, for nU + nB - 1 and nV + nB2 - 1 <= nz <= max_len and
+  // nU, nV >= 1; no overlaps. false (Z untouched) when no scratch.
+  bool dot(const FixedOperand& other, const i64* U, i64 nU, const i64* V, i64 nV, i64* Z, i64 nz) const;
 
   const i64* B = nullptr;
   i64 nB = 0, p = 0;

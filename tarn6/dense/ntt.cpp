@@ -74,6 +74,19 @@ Shape shape_below(i64 len) {
 // onto 49152 points (e = 10849) loses 20% against 65536.
 constexpr i64 kWrapCost = 18;
 
+// The transform of a product of nA and nB words, and in *e the number of its
+// top words that wrap onto the bottom ones (0 when none).
+Shape product_shape(i64 nA, i64 nB, i64* e) {
+  const i64 len = nA + nB - 1;
+  const Shape above = shape_for(len), below = shape_below(len);
+  *e = 0;
+  if (below.n >= nA && below.n >= nB && (len - below.n) * kWrapCost <= 10 * (above.n - below.n)) {
+    *e = len - below.n;
+    return below;
+  }
+  return above;
+}
+
 // Primes needed for coefficients up to min(nA, nB) * (p-1)^2.
 int primes_for(i64 shorter, i64 p) {
   u128 top = (u128)(u64)(p - 1) * (u64)(p - 1), bound;
@@ -362,6 +375,13 @@ void backward(u64* a, const Shape& s, const Roots& r, NttField f) {
     backward3_all<2>(a, m, r.iw3, f.q, f.q2);
 }
 
+// a := (a*b + c*d)/R pointwise, b and d kept spectra ([0, 2q)), a and c
+// forward outputs ([0, 4q)); result in [0, 2q).
+void pointwise_sum(u64* a, const u64* b, const u64* c, const u64* d, i64 n, NttField f) {
+  for (i64 i = 0; i < n; i++)
+    a[i] = reduce_below(mont_mul(reduce_below(a[i], f.q2), b[i], f) + mont_mul(reduce_below(c[i], f.q2), d[i], f), f.q2);
+}
+
 // a := a*b/R pointwise, a and b forward outputs ([0, 4q)); result in [0, 2q).
 void pointwise(u64* a, const u64* b, i64 n, NttField f) {
   for (i64 i = 0; i < n; i++) a[i] = mont_mul(reduce_below(a[i], f.q2), reduce_below(b[i], f.q2), f);
@@ -470,13 +490,8 @@ bool ntt_product(const i64* A, i64 nA, const i64* B, i64 nB, i64* Z, i64 p) {
   const bool square = B == nullptr;
   if (square) nB = nA;
   const i64 len = nA + nB - 1;
-  Shape s = shape_for(len);
-  const Shape below = shape_below(len);
   i64 e = 0;
-  if (below.n >= nA && below.n >= nB && (len - below.n) * kWrapCost <= 10 * (s.n - below.n)) {
-    s = below;
-    e = len - below.n;
-  }
+  const Shape s = product_shape(nA, nB, &e);
   const int np = primes_for(nA < nB ? nA : nB, p);
   // The top product first, before Z is written (Z may be A or B), and before
   // the transforms' scratch, so that its own scratch comes and goes alone.
@@ -576,6 +591,68 @@ bool FixedOperand::keep(int np, i64 len_) {
 }
 
 bool FixedOperand::init_wrapped(const i64* B_, i64 nB_, i64 p_) { return init_wrapped(B_, nB_, p_, kNttCrossover); }
+
+// Each coefficient of U*B + V*B2 sums at most the two products' counts of
+// terms, so the primes are chosen for their total.
+bool FixedOperand::init_pair(FixedOperand& o, const i64* B_, i64 nB_, const i64* B2, i64 nB2, i64 max_len, i64 p_,
+                             i64 min_len) {
+  free(spectra);
+  free(o.spectra);
+  spectra = o.spectra = nullptr;
+  wrap = o.wrap = 0;
+  B = B_, nB = nB_, o.B = B2, o.nB = nB2;
+  p = o.p = p_;
+  if (nB < min_len || nB2 < min_len || max_len < nB || max_len < nB2) return false;
+  auto terms = [max_len](i64 n) { return n < max_len - n + 1 ? n : max_len - n + 1; };
+  const int np = primes_for(terms(nB) + terms(nB2), p);
+  if (!keep(np, max_len)) return false;
+  if (!o.keep(np, max_len)) {
+    free(spectra);
+    spectra = nullptr;
+    return false;
+  }
+  return true;
+}
+
+bool FixedOperand::dot(const FixedOperand& o, const i64* U, i64 nU, const i64* V, i64 nV, i64* Z, i64 nz) const {
+  if (!spectra || !o.spectra || wrap || o.wrap || len != o.len || primes != o.primes) return false;
+  const Shape s = shape_for(len);
+  const int np = (int)primes;
+  u64* W = (u64*)try_scratch((size_t)((np + 1) * s.n));
+  if (!W) return false;
+  u64* res[3] = {W, W + s.n, W + 2 * s.n};
+  u64* other = W + np * s.n;
+  const Crt crt(np, s, p);
+  for (int k = 0; k < np; k++) {
+    const NttField& f = crt.F[k].f;
+    const u64* sa = spectra + k * (s.n + table_words(s));
+    const u64* sb = o.spectra + k * (s.n + table_words(s));
+    Roots r = view_roots(sa + s.n, s, crt.F[k], k);
+    load(res[k], U, nU, s);
+    forward(res[k], s, nU, r, f);
+    load(other, V, nV, s);
+    forward(other, s, nV, r, f);
+    pointwise_sum(res[k], sa, other, sb, s.n, f);
+    backward(res[k], s, r, f);
+  }
+  crt.run(res, Z, nz);
+  free(W);
+  return true;
+}
+
+// Four forward transforms and one inverse at the sum's length, against three
+// and three at each product's own (wrapped where that pays): taken only when
+// it is the cheaper count of transform points.
+bool dot_fast(const i64* U, i64 nU, const i64* A, i64 nA, const i64* V, i64 nV, const i64* B, i64 nB, i64* Z,
+              i64 p) {
+  if ((nU < nA ? nU : nA) < kNttCrossover || (nV < nB ? nV : nB) < kNttCrossover) return false;
+  const i64 l1 = nU + nA - 1, l2 = nV + nB - 1, nz = l1 > l2 ? l1 : l2;
+  i64 e1, e2;
+  const i64 apart = 3 * (product_shape(nU, nA, &e1).n + product_shape(nV, nB, &e2).n);
+  if (5 * shape_for(nz).n >= apart) return false;
+  FixedOperand fa, fb;
+  return fa.init_pair(fb, A, nA, B, nB, nz, p, 1) && fa.dot(fb, U, nU, V, nV, Z, nz);
+}
 
 // The cyclic product by the kept transforms, its first nz words brought back
 // modulo p; false when the scratch cannot be had.

@@ -62,15 +62,23 @@ int32_t add_into(i64* z, int32_t dz, const i64* y, int32_t dy, i64 p) {
 }
 
 // z1 := u1*a + v1*b and z2 := u2*a + v2*b (each only when asked), with a and
-// b transformed once for both products where they are long enough; t: room
-// for one product.
+// b transformed once for both rows where they are long enough, and each row's
+// two products summed before its one inverse transform; t: room for one
+// product.
 void combine2(const Ctx& x, Pol u1, Pol v1, Pol u2, Pol v2, const i64* a, int32_t da, const i64* b, int32_t db,
               bool want1, bool want2, i64* z1, int32_t* d1, i64* z2, int32_t* d2, i64* t) {
   FixedOperand fa, fb;
+  bool pair = false;
   if (want1 && want2) {
     const int32_t ua = u1.d > u2.d ? u1.d : u2.d, vb = v1.d > v2.d ? v1.d : v2.d;
-    if (da >= 0 && ua >= 0) fa.init(a, (i64)da + 1, (i64)da + ua + 1, x.p);
-    if (db >= 0 && vb >= 0) fb.init(b, (i64)db + 1, (i64)db + vb + 1, x.p);
+    if (da >= 0 && ua >= 0 && db >= 0 && vb >= 0) {
+      const i64 la = (i64)da + ua + 1, lb = (i64)db + vb + 1;
+      pair = fa.init_pair(fb, a, (i64)da + 1, b, (i64)db + 1, la > lb ? la : lb, x.p, kNttCrossover);
+    }
+    if (!pair) {
+      if (da >= 0 && ua >= 0) fa.init(a, (i64)da + 1, (i64)da + ua + 1, x.p);
+      if (db >= 0 && vb >= 0) fb.init(b, (i64)db + 1, (i64)db + vb + 1, x.p);
+    }
   }
   auto by = [&](const FixedOperand& f, Pol u, const i64* w, int32_t dw, i64* z) {
     if (u.d < 0 || dw < 0) return -1;
@@ -78,8 +86,18 @@ void combine2(const Ctx& x, Pol u1, Pol v1, Pol u2, Pol v2, const i64* a, int32_
     else mul_coeffs(u.c, (i64)u.d + 1, w, (i64)dw + 1, z, x.p);
     return trimmed_degree(z, u.d + dw);
   };
-  if (want1) *d1 = add_into(z1, by(fa, u1, a, da, z1), t, by(fb, v1, b, db, t), x.p);
-  if (want2) *d2 = add_into(z2, by(fa, u2, a, da, z2), t, by(fb, v2, b, db, t), x.p);
+  auto row = [&](Pol u, Pol v, i64* z) {
+    if (u.d >= 0 && v.d >= 0 && da >= 0 && db >= 0) {
+      const int32_t top = u.d + da > v.d + db ? u.d + da : v.d + db;
+      const i64 nu = (i64)u.d + 1, nv = (i64)v.d + 1;
+      if (pair ? fa.dot(fb, u.c, nu, v.c, nv, z, (i64)top + 1)
+               : dot_fast(u.c, nu, a, (i64)da + 1, v.c, nv, b, (i64)db + 1, z, x.p))
+        return trimmed_degree(z, top);
+    }
+    return add_into(z, by(fa, u, a, da, z), t, by(fb, v, b, db, t), x.p);
+  };
+  if (want1) *d1 = row(u1, v1, z1);
+  if (want2) *d2 = row(u2, v2, z2);
 }
 
 // out := x^k * top + low.

@@ -5,6 +5,7 @@
 // product kernels in, so it reaches the internal entries too.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "common/alloc_hook.h"
@@ -268,6 +269,60 @@ TEST(FastProducts, WrappedKeptOperand) {
     EXPECT_FALSE(small.init_wrapped(b.data(), 100, p));
     EXPECT_FALSE(small.mul_wrapped(b.data(), 100, z.data(), 100));
   }
+}
+
+// Sums of two products with one inverse transform: against the classical
+// sums, all coefficients p - 1. At p0 one product of 800 terms fits two
+// transform primes but the sum of two does not, so primes chosen for one
+// product alone would give wrong words.
+TEST(FastProducts, SumsOfTwoProducts) {
+  support::Rng rng(1311);
+  const int64_t p0 = (int64_t)((1ULL << 62) / 35) | 1;
+  auto sum = [](const V& x, const V& y, int64_t p) {
+    V z(std::max(x.size(), y.size()), 0);
+    for (size_t i = 0; i < z.size(); i++)
+      z[i] = (int64_t)(((__int128)(i < x.size() ? x[i] : 0) + (i < y.size() ? y[i] : 0)) % p);
+    return z;
+  };
+  int fused = 0;
+  for (int64_t p : {(int64_t)2, (int64_t)3, (int64_t)2147483647LL, p0, P63}) {
+    // (nU, nA, nV, nB): equal shapes, product lengths about 2^11 and 3*2^10,
+    // one product much longer than the other.
+    for (auto [nU, nA, nV, nB] : {std::array<int64_t, 4>{800, 800, 800, 800}, {1024, 1025, 1000, 1049},
+                                  {1536, 1537, 1500, 1500}, {800, 3000, 2000, 801}}) {
+      SCOPED_TRACE("p=" + std::to_string(p) + " " + std::to_string(nU) + "," + std::to_string(nA) + "," +
+                   std::to_string(nV) + "," + std::to_string(nB));
+      V u = fill(rng, nU, p, 1), a = fill(rng, nA, p, 1), v = fill(rng, nV, p, 1), b = fill(rng, nB, p, 1);
+      const V want = sum(classical_mul(u, a, p), classical_mul(v, b, p), p);
+      const int64_t nz = (int64_t)want.size();
+      Guarded<> Z(nz);
+      if (tarn6::dot_fast(u.data(), nU, a.data(), nA, v.data(), nV, b.data(), nB, Z.data(), p)) {
+        fused++;
+        EXPECT_EQ(Z.vec(), want);
+        EXPECT_TRUE(Z.intact());
+      }
+      // A and B kept for two rows, the second with shorter U and V.
+      tarn6::FixedOperand fa, fb;
+      ASSERT_TRUE(fa.init_pair(fb, a.data(), nA, b.data(), nB, nz, p, kNttCrossover));
+      Guarded<> Y(nz);
+      ASSERT_TRUE(fa.dot(fb, u.data(), nU, v.data(), nV, Y.data(), nz));
+      EXPECT_EQ(Y.vec(), want);
+      EXPECT_TRUE(Y.intact());
+      const V w = sum(classical_mul(V(u.begin(), u.begin() + 5), a, p), classical_mul(V(v.begin(), v.begin() + 9), b, p), p);
+      Guarded<> X((int64_t)w.size());
+      ASSERT_TRUE(fa.dot(fb, u.data(), 5, v.data(), 9, X.data(), (int64_t)w.size()));
+      EXPECT_EQ(X.vec(), w);
+      EXPECT_TRUE(X.intact());
+    }
+  }
+  EXPECT_GT(fused, 0);  // the shapes of one transform length take the fused path
+  // Below the crossover the caller forms the products itself.
+  V u = fill(rng, kNttCrossover - 1, P63, 0), a = fill(rng, 3000, P63, 0), z(4000);
+  EXPECT_FALSE(tarn6::dot_fast(u.data(), kNttCrossover - 1, a.data(), 3000, a.data(), 3000, u.data(),
+                               kNttCrossover - 1, z.data(), P63));
+  tarn6::FixedOperand fa, fb;
+  EXPECT_FALSE(fa.init_pair(fb, u.data(), kNttCrossover - 1, a.data(), 3000, 4000, P63, kNttCrossover));
+  EXPECT_FALSE(fa.dot(fb, a.data(), 10, a.data(), 10, z.data(), 3009));
 }
 
 #ifdef HAVE_PEERS

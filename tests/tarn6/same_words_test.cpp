@@ -435,7 +435,7 @@ TEST(SameWords, GcdsAcrossHalfGcd) {
   const std::vector<std::array<int, 3>> shapes = {
       {0, 1000, 1000}, {3, 1000, 997}, {500, 600, 500}, {1, 1100, 1200}, {0, 64, 64},
       {10, 60, 54},    {0, 70, 300},   {64, 0, 10},     {200, 1, 0},     {1000, 5, 0},
-      {1000, 0, 0},    {999, 1, 1},    {64, 0, 0},      {0, 0, 1200}};
+      {1000, 0, 0},    {999, 1, 1},    {64, 0, 0},      {0, 0, 1200},   {2, 1800, 1790}};
   // Composite moduli too: a leading word without inverse part way makes the
   // fast sequences decline, and the quadratic one prints its lines.
   V moduli = kPrimes;
@@ -476,8 +476,10 @@ TEST(SameWords, BerlekampMasseyAcrossHalfGcd) {
   V moduli = kPrimes;
   for (int64_t p : {int64_t(15), int64_t(9223372036854775807LL)}) moduli.push_back(p);
   for (int64_t p : moduli) {
-    for (int t : {149, 150, 151, 256, 300}) {
+    // t = 1700: the matrix products sum in transform space.
+    for (int t : {149, 150, 151, 256, 300, 1700}) {
       for (int shape = 0; shape < 8; shape++) {
+        if (t == 1700 && shape % 3 != 0) continue;
         SCOPED_TRACE("p=" + std::to_string(p) + " t=" + std::to_string(t) + " shape " +
                      std::to_string(shape));
         // A recurrence of order L <= t: random start, random monic Lambda;
