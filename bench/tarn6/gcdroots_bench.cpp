@@ -105,10 +105,15 @@ int32_t gcdext_tarn6(Pair& in) {
 struct Roots {
   int t;
   V f, x, roots, w;
-  explicit Roots(int64_t size)
-      : t((int)size), f(linear_product(t, support::P63)), x(t + 1), roots(t), w(3 * t - 1) {}
+  int64_t p;
+  explicit Roots(int64_t size, int64_t p_ = support::P63)
+      : t((int)size), f(linear_product(t, p_)), x(t + 1), roots(t), w(3 * t - 1), p(p_) {}
   // The generator as the benchmark found it: polroots64s reseeds it.
   ~Roots() { mult = 0, seed = 0; }
+};
+// The same at NTL's prime, for the comparison at one modulus.
+struct Roots60 : Roots {
+  explicit Roots60(int64_t size) : Roots(size, support::P60) {}
 };
 
 // FLINT takes seconds at the largest sizes: they are registered only when
@@ -205,7 +210,13 @@ const bool registered =
                 });
                 nmod_poly_factor_init(r.get());
                 return [f, r]() { nmod_poly_roots(r.get(), f->a, 0); };
-              })
+              }),
+     bench::Versus("polroots_p60", with_large({10, 50, 200, 300, 1000}, {3000, 10000}))
+         .unit(benchmark::kMillisecond)
+         .add("tarn6", with<Roots60>([](Roots60& in) {
+                std::copy(in.f.begin(), in.f.end(), in.x.begin());
+                return polroots64s(in.x.data(), in.t, in.roots.data(), in.w.data(), in.p);
+              }))
          .add("ntl_FindRoots_p60", [](int64_t t) {
            NtlModulus mod;
            return [f = to_ntl(linear_product((int)t, support::P60)), roots = NTL::vec_zz_p()]() mutable {
