@@ -205,7 +205,9 @@ TARN6_API void monic64s(int64_t *A, int32_t d, int64_t p);
 /* ---- Dense polynomials: products and division --------------------------- */
 /* Coefficients are residues; one hardware division per output coefficient.
    Products and squares whose shorter operand has at least 48 coefficients
-   (squares: 64) take Karatsuba's method, and from 800 (squares: 1000) a
+   (squares: 64) take Karatsuba's method, from 64 (squares: 128) Toom-3 where
+   p is odd and not a multiple of 3 (its interpolation divides by 2 and 3;
+   other moduli stay with Karatsuba), and from 800 (squares: 1000) a
    number-theoretic transform modulo three word primes, brought back modulo p
    exactly: every word written and returned is the classical loop's, for every
    p below 2^63. These paths allocate scratch of at most 9*(dA+dB+1) words

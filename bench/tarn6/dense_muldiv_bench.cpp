@@ -84,7 +84,7 @@ int32_t divide(In& in, int64_t p) {
 
 const std::vector<int64_t> kDegrees = {8, 32, 100, 300, 1000};
 // Products reach 10^5; FLINT's classical loop stops where it takes seconds.
-const std::vector<int64_t> kProductDegrees = {8, 32, 64, 100, 200, 300, 500, 600, 800, 1000, 1100, 1300, 2000, 3000, 5000, 10000, 30000, 100000};
+const std::vector<int64_t> kProductDegrees = {8, 32, 64, 100, 150, 187, 200, 250, 300, 375, 500, 600, 750, 800, 1000, 1100, 1300, 2000, 3000, 5000, 10000, 30000, 100000};
 const std::vector<int64_t> kClassicalDegrees = {8, 32, 64, 100, 200, 300, 500, 600, 800, 1000, 1100, 1300, 2000, 3000};
 // Division reaches 3*10^4, where its target ends.
 const std::vector<int64_t> kDivisionDegrees = {8, 32, 64, 100, 200, 300, 600, 1000, 2000, 3000, 10000, 30000};

@@ -230,11 +230,13 @@ TARN6_STEP u64 mont_mul(u64 a, u64 b, const NttField& f) {
 TARN6_STEP u64 reduce_below(u64 x, u64 c) { return x >= c ? x - c : x; }
 
 // w*x mod q in [0, 2q) for any word x, a root w < q and its companion
-// wp = floor(w*2^64/q): one high product, two low ones.
+// wp = floor(w*2^64/q): one high product, two low ones. Any q < 2^63 will do
+// (2q still fits a word), so the same step multiplies by constants mod p.
 struct NttRoot {
   u64 w, wp;
 };
 TARN6_STEP u64 shoup_mul(u64 x, NttRoot r, u64 q) { return x * r.w - hi((u128)x * r.wp) * q; }
+inline NttRoot shoup_constant(u64 w, u64 q) { return NttRoot{w, (u64)(((u128)w << 64) / q)}; }
 
 // Forward butterfly (natural input, bit-reversed output): x, y in [0, 4q) ->
 // x + w*y, x - w*y in [0, 4q).
@@ -333,10 +335,29 @@ struct FixedOperand {
 // 114 us, at 800 both take 164 us, at 1000 Karatsuba 233 us against 201 us.
 // Squares: Karatsuba's 107 us against the transform's 122 us at 800 words,
 // 191 us against 150 us at 1000.
+// Toom-3 (points 0, 1, -1, -2 and infinity) from kToom3Crossover where p is
+// coprime to 6, measured against Karatsuba in one process, interleaved, on
+// balanced products: 0.95 of its time at 65 words, 0.90 at 81 to 145, 0.87 to
+// 0.93 up to 400, 0.81 from 500 to 750. Squares gain later (Karatsuba's
+// square is cheaper): 1.03 to 1.08 at 65 to 110 words, 0.91 at 145, 0.90 at
+// 289 to 401, 0.85 at 801.
 constexpr i64 kKaratsubaCrossover = 48;     // products
 constexpr i64 kKaratsubaSqrCrossover = 64;  // squares
+constexpr i64 kToom3Crossover = 64;
+constexpr i64 kToom3SqrCrossover = 128;
 constexpr i64 kNttCrossover = 800;
 constexpr i64 kNttSqrCrossover = 1000;
+
+// Toom-3's interpolation divides by 2 and 3, so it runs only where both are
+// units (p coprime to 6); its words are then the exact product's.
+inline bool toom3_ring(i64 p) { return p % 2 != 0 && p % 3 != 0; }
+// x/2 mod an odd p: x >> 1, plus half = (p >> 1) + 1 when x is odd, since
+// (x + p)/2 < p; p + 1 itself may not fit a word.
+TARN6_STEP i64 half_mod(i64 x, i64 half) { return (x >> 1) + (half & -(x & 1)); }
+// c*x mod p for a residue x and c = shoup_constant(c.w, p).
+TARN6_STEP i64 mul_constant(i64 x, NttRoot c, i64 p) {
+  return (i64)reduce_below(shoup_mul((u64)x, c, (u64)p), (u64)p);
+}
 
 // Scratch of the fast products, in words per word of the product (nA + nB - 1,
 // or 2n - 1 for a square), allocated and freed inside the call: the

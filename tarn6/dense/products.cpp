@@ -1,5 +1,5 @@
-// Products by size: Karatsuba on top of the classical loops in the middle
-// range, transforms above it, and the coefficient-array entries.
+// Products by size: Karatsuba and Toom-3 on top of the classical loops in the
+// middle range, transforms above it, and the coefficient-array entries.
 #include <string.h>
 
 #include "tarn6/dense/dense.h"
@@ -7,48 +7,149 @@
 namespace tarn6 {
 namespace {
 
-// Scratch of kara_mul and kara_sqr for a longer operand of n words: each level
-// keeps 4 * ceil(n/2) words while it recurses on ceil(n/2).
-i64 kara_scratch(i64 n, i64 base) {
-  i64 s = 0;
-  for (; n >= base; n = (n + 1) / 2) s += 4 * ((n + 1) / 2);
+// What the recursion needs of p: whether Toom-3 may run, and its constants.
+struct Ring {
+  i64 p;
+  bool toom;
+  i64 half;       // (p >> 1) + 1, for half_mod
+  NttRoot third;  // 1/3 mod p, for mul_constant
+};
+Ring ring_of(i64 p) {
+  Ring r{p, toom3_ring(p), (p >> 1) + 1, {0, 0}};
+  if (r.toom) r.third = shoup_constant((u64)inverse(3, p), (u64)p);
+  return r;
+}
+
+// The split of Toom-3 for nA >= nB: thirds of k = ceil(nA/3) words, taken
+// when B's top third is non-empty too; other shapes stay with Karatsuba.
+i64 toom3_part(i64 nA) { return (nA + 2) / 3; }
+bool toom3_fits(i64 nA, i64 nB, i64 crossover, const Ring& R) {
+  return R.toom && nB >= crossover && nB > 2 * toom3_part(nA);
+}
+
+// Scratch of kara_mul (kara_sqr when square) for a longer operand of at most
+// n words: a Karatsuba level keeps 4*ceil(n/2) words and recurses on at most
+// ceil(n/2), a Toom-3 level keeps 8k - 3 (7k - 3 squaring), k = ceil(n/3),
+// and recurses on at most k. Every term grows with n, so the bound covers
+// every shorter operand too.
+i64 kara_scratch(i64 n, bool toom, bool square) {
+  const i64 base = square ? kKaratsubaSqrCrossover : kKaratsubaCrossover;
+  if (n < base) return 0;
+  const i64 m = (n + 1) / 2;
+  i64 s = 4 * m + kara_scratch(m, toom, square);
+  if (toom && n >= (square ? kToom3SqrCrossover : kToom3Crossover)) {
+    const i64 k = toom3_part(n), t = (square ? 7 : 8) * k - 3 + kara_scratch(k, toom, square);
+    if (t > s) s = t;
+  }
   return s;
 }
 
-// Z[0..nA+nB-2] := A*B for nA >= nB >= 1, with kara_scratch(nA) words at W;
-// Z overlaps none of A, B, W.
-void kara_mul(const i64* A, i64 nA, const i64* B, i64 nB, i64* Z, i64* W, i64 p) {
+// E[0..k-1] := A0 + A2 + A1 (at 1) or A0 + A2 - A1 (at -1), A2 of a2 <= k words.
+void toom3_at_one(const i64* A, i64 k, i64 a2, i64* E, bool minus, i64 p) {
+  const i64 *A1 = A + k, *A2 = A + 2 * k;
+  for (i64 i = 0; i < a2; i++) {
+    const i64 t = add_mod(A[i], A2[i], p);
+    E[i] = minus ? sub_mod(t, A1[i], p) : add_mod(t, A1[i], p);
+  }
+  for (i64 i = a2; i < k; i++) E[i] = minus ? sub_mod(A[i], A1[i], p) : add_mod(A[i], A1[i], p);
+}
+// From the value at -1 to the value at -2: E := 2*(E + A2) - A0.
+void toom3_at_minus_two(const i64* A, i64 k, i64 a2, i64* E, i64 p) {
+  const i64* A2 = A + 2 * k;
+  for (i64 i = 0; i < a2; i++) {
+    const i64 t = add_mod(E[i], A2[i], p);
+    E[i] = sub_mod(add_mod(t, t, p), A[i], p);
+  }
+  for (i64 i = a2; i < k; i++) E[i] = sub_mod(add_mod(E[i], E[i], p), A[i], p);
+}
+
+// Z[0..n-1] (n > 4k) := r0 + r1 x^k + r2 x^2k + r3 x^3k + r4 x^4k from the
+// values r0 = r(0) at Z[0..2k-2], r4 = r(inf) at Z[4k..n-1] and r(1), r(-1),
+// r(-2) in V1, V2, V3 (2k - 1 words each, overwritten), by Bodrato's
+// sequence. The product has n words, so r3's words past them are zero.
+void toom3_interpolate(i64* Z, i64 n, i64 k, i64* V1, i64* V2, i64* V3, const Ring& R) {
+  const i64 p = R.p, len = 2 * k - 1, n4 = n - 4 * k;
+  const i64 *R0 = Z, *R4 = Z + 4 * k;
+  for (i64 i = 0; i < len; i++) {
+    const i64 r4 = i < n4 ? R4[i] : 0;
+    i64 r3 = mul_constant(sub_mod(V3[i], V1[i], p), R.third, p);  // (r(-2) - r(1))/3
+    i64 r1 = half_mod(sub_mod(V1[i], V2[i], p), R.half);           // (r(1) - r(-1))/2
+    i64 r2 = sub_mod(V2[i], R0[i], p);                              // r(-1) - r(0)
+    r3 = add_mod(half_mod(sub_mod(r2, r3, p), R.half), add_mod(r4, r4, p), p);
+    r2 = sub_mod(add_mod(r2, r1, p), r4, p);
+    V1[i] = sub_mod(r1, r3, p);
+    V2[i] = r2;
+    V3[i] = r3;
+  }
+  // Only now into Z: r1's words land on r0's.
+  memset(Z + len, 0, (size_t)(4 * k - len) * sizeof(i64));
+  for (i64 i = 0; i < len; i++) Z[k + i] = add_mod(Z[k + i], V1[i], p);
+  for (i64 i = 0; i < len; i++) Z[2 * k + i] = add_mod(Z[2 * k + i], V2[i], p);
+  const i64 top = n - 3 * k < len ? n - 3 * k : len;
+  for (i64 i = 0; i < top; i++) Z[3 * k + i] = add_mod(Z[3 * k + i], V3[i], p);
+}
+
+void kara_mul(const i64* A, i64 nA, const i64* B, i64 nB, i64* Z, i64* W, const Ring& R);
+
+// Toom-3 for toom3_fits(nA, nB): five products of the thirds' values at 0,
+// 1, -1, -2 and infinity, each by kara_mul. W: 8k - 3 words for the values
+// and three products, then the recursion's.
+void toom3_mul(const i64* A, i64 nA, const i64* B, i64 nB, i64* Z, i64* W, const Ring& R) {
+  const i64 p = R.p, k = toom3_part(nA), a2 = nA - 2 * k, b2 = nB - 2 * k, len = 2 * k - 1;
+  i64 *EA = W, *EB = W + k, *V1 = W + 2 * k, *V2 = V1 + len, *V3 = V2 + len, *next = V3 + len;
+  kara_mul(A, k, B, k, Z, next, R);
+  kara_mul(A + 2 * k, a2, B + 2 * k, b2, Z + 4 * k, next, R);
+  toom3_at_one(A, k, a2, EA, false, p);
+  toom3_at_one(B, k, b2, EB, false, p);
+  kara_mul(EA, k, EB, k, V1, next, R);
+  toom3_at_one(A, k, a2, EA, true, p);
+  toom3_at_one(B, k, b2, EB, true, p);
+  kara_mul(EA, k, EB, k, V2, next, R);
+  toom3_at_minus_two(A, k, a2, EA, p);
+  toom3_at_minus_two(B, k, b2, EB, p);
+  kara_mul(EA, k, EB, k, V3, next, R);
+  toom3_interpolate(Z, nA + nB - 1, k, V1, V2, V3, R);
+}
+
+// Z[0..nA+nB-2] := A*B for nA >= nB >= 1, with kara_scratch(nA, ...) words at
+// W; Z overlaps none of A, B, W.
+void kara_mul(const i64* A, i64 nA, const i64* B, i64 nB, i64* Z, i64* W, const Ring& R) {
+  const i64 p = R.p;
   if (nB < kKaratsubaCrossover) {
     mul_classical(A, B, Z, (int32_t)(nA - 1), (int32_t)(nB - 1), p);
+    return;
+  }
+  if (toom3_fits(nA, nB, kToom3Crossover, R)) {
+    toom3_mul(A, nA, B, nB, Z, W, R);
     return;
   }
   const i64 m = (nA + 1) / 2, n1 = nA - m;
   if (nB <= m) {
     // A0*B + x^m A1*B: the halves overlap in nB - 1 words.
-    kara_mul(A, m, B, nB, Z, W, p);
+    kara_mul(A, m, B, nB, Z, W, R);
     const i64 len1 = n1 + nB - 1;
     if (n1 >= nB)
-      kara_mul(A + m, n1, B, nB, W, W + len1, p);
+      kara_mul(A + m, n1, B, nB, W, W + len1, R);
     else
-      kara_mul(B, nB, A + m, n1, W, W + len1, p);
+      kara_mul(B, nB, A + m, n1, W, W + len1, R);
     for (i64 i = 0; i < nB - 1; i++) Z[m + i] = add_mod(Z[m + i], W[i], p);
     memcpy(Z + m + nB - 1, W + nB - 1, (size_t)(len1 - (nB - 1)) * sizeof(i64));
     return;
   }
   // P0 = A0*B0 at Z, P2 = A1*B1 at Z + 2m, P1 = (A0+A1)(B0+B1) - P0 - P2 added at Z + m.
   const i64 k1 = nB - m, len2 = n1 + k1 - 1;
-  kara_mul(A, m, B, m, Z, W, p);
+  kara_mul(A, m, B, m, Z, W, R);
   Z[2 * m - 1] = 0;
   if (n1 >= k1)
-    kara_mul(A + m, n1, B + m, k1, Z + 2 * m, W, p);
+    kara_mul(A + m, n1, B + m, k1, Z + 2 * m, W, R);
   else
-    kara_mul(B + m, k1, A + m, n1, Z + 2 * m, W, p);
+    kara_mul(B + m, k1, A + m, n1, Z + 2 * m, W, R);
   i64 *SA = W, *SB = W + m, *P1 = W + 2 * m;
   for (i64 i = 0; i < m; i++) {
     SA[i] = i < n1 ? add_mod(A[i], A[m + i], p) : A[i];
     SB[i] = i < k1 ? add_mod(B[i], B[m + i], p) : B[i];
   }
-  kara_mul(SA, m, SB, m, P1, W + 4 * m, p);
+  kara_mul(SA, m, SB, m, P1, W + 4 * m, R);
   // All of P1 first: Z[m..] overlaps the words of P0 and P2 it reads.
   for (i64 i = 0; i < 2 * m - 1; i++) {
     P1[i] = sub_mod(P1[i], Z[i], p);
@@ -57,19 +158,42 @@ void kara_mul(const i64* A, i64 nA, const i64* B, i64 nB, i64* Z, i64* W, i64 p)
   for (i64 i = 0; i < 2 * m - 1; i++) Z[m + i] = add_mod(Z[m + i], P1[i], p);
 }
 
-// Z[0..2n-2] := A^2, with kara_scratch(n) words at W; no overlaps.
-void kara_sqr(const i64* A, i64 n, i64* Z, i64* W, i64 p) {
+void kara_sqr(const i64* A, i64 n, i64* Z, i64* W, const Ring& R);
+
+// Toom-3 squaring for n > 2k: the five squares of A's values. W: 7k - 3
+// words for one value and three squares, then the recursion's.
+void toom3_sqr(const i64* A, i64 n, i64* Z, i64* W, const Ring& R) {
+  const i64 p = R.p, k = toom3_part(n), a2 = n - 2 * k, len = 2 * k - 1;
+  i64 *E = W, *V1 = W + k, *V2 = V1 + len, *V3 = V2 + len, *next = V3 + len;
+  kara_sqr(A, k, Z, next, R);
+  kara_sqr(A + 2 * k, a2, Z + 4 * k, next, R);
+  toom3_at_one(A, k, a2, E, false, p);
+  kara_sqr(E, k, V1, next, R);
+  toom3_at_one(A, k, a2, E, true, p);
+  kara_sqr(E, k, V2, next, R);
+  toom3_at_minus_two(A, k, a2, E, p);
+  kara_sqr(E, k, V3, next, R);
+  toom3_interpolate(Z, 2 * n - 1, k, V1, V2, V3, R);
+}
+
+// Z[0..2n-2] := A^2, with kara_scratch(n, ..., true) words at W; no overlaps.
+void kara_sqr(const i64* A, i64 n, i64* Z, i64* W, const Ring& R) {
+  const i64 p = R.p;
   if (n < kKaratsubaSqrCrossover) {
     sqr_classical(A, Z, (int32_t)(n - 1), p);
     return;
   }
+  if (toom3_fits(n, n, kToom3SqrCrossover, R)) {
+    toom3_sqr(A, n, Z, W, R);
+    return;
+  }
   const i64 m = (n + 1) / 2, n1 = n - m, len2 = 2 * n1 - 1;
-  kara_sqr(A, m, Z, W, p);
+  kara_sqr(A, m, Z, W, R);
   Z[2 * m - 1] = 0;
-  kara_sqr(A + m, n1, Z + 2 * m, W, p);
+  kara_sqr(A + m, n1, Z + 2 * m, W, R);
   i64 *S = W, *P1 = W + m;
   for (i64 i = 0; i < m; i++) S[i] = i < n1 ? add_mod(A[i], A[m + i], p) : A[i];
-  kara_sqr(S, m, P1, W + 3 * m, p);
+  kara_sqr(S, m, P1, W + 3 * m, R);
   // All of P1 first: Z[m..] overlaps the words of P0 and P2 it reads.
   for (i64 i = 0; i < 2 * m - 1; i++) {
     P1[i] = sub_mod(P1[i], Z[i], p);
@@ -91,9 +215,10 @@ bool mul_fast(const i64* A, i64 nA, const i64* B, i64 nB, i64* Z, i64 p) {
   if (nB >= kNttCrossover) return ntt_product(A, nA, B, nB, Z, p);
   // Into scratch first: Z may be A or B.
   const i64 len = nA + nB - 1;
-  i64* W = try_scratch((size_t)(len + kara_scratch(nA, kKaratsubaCrossover)));
+  const Ring R = ring_of(p);
+  i64* W = try_scratch((size_t)(len + kara_scratch(nA, R.toom, false)));
   if (!W) return false;
-  kara_mul(A, nA, B, nB, W, W + len, p);
+  kara_mul(A, nA, B, nB, W, W + len, R);
   memcpy(Z, W, (size_t)len * sizeof(i64));
   free(W);
   return true;
@@ -103,9 +228,10 @@ bool sqr_fast(const i64* A, i64 n, i64* Z, i64 p) {
   if (n < kKaratsubaSqrCrossover) return false;
   if (n >= kNttSqrCrossover) return ntt_product(A, n, nullptr, 0, Z, p);
   const i64 len = 2 * n - 1;
-  i64* W = try_scratch((size_t)(len + kara_scratch(n, kKaratsubaSqrCrossover)));
+  const Ring R = ring_of(p);
+  i64* W = try_scratch((size_t)(len + kara_scratch(n, R.toom, true)));
   if (!W) return false;
-  kara_sqr(A, n, W, W + len, p);
+  kara_sqr(A, n, W, W + len, R);
   memcpy(Z, W, (size_t)len * sizeof(i64));
   free(W);
   return true;

@@ -106,6 +106,43 @@ TEST(FastProducts, SquaresMatchClassical) {
       }
 }
 
+// Toom-3 against the classical loops, over moduli where 2 and 3 are units
+// (primes and composites, up to 2^63 - 1) and moduli where one is not, which
+// must keep to Karatsuba. Lengths cross its crossovers at the top and one
+// level down with top thirds of k, k - 1 and k - 2 words (n = 3k, 3k - 1,
+// 3k - 2); B is as short as the split allows (2k + 1 words) or one word
+// shorter, where Karatsuba takes over.
+TEST(FastProducts, Toom3MatchesClassical) {
+  support::Rng rng(1309);
+  const int64_t T = tarn6::kToom3Crossover, S = tarn6::kToom3SqrCrossover;
+  const int64_t coprime[] = {5, 7, 25, 35, 4611686018427387905LL /* 2^62 + 1 */, P63, INT64_MAX};
+  const int64_t other[] = {2, 3, 4, 6, 9, 4611686018427387904LL /* 2^62 */};
+  std::vector<std::pair<int64_t, int64_t>> shapes;
+  for (int64_t n : {T - 1, T, T + 1, 3 * T - 2, 3 * T - 1, 3 * T, 3 * T + 1, kNttCrossover - 1})
+    shapes.push_back({n, n});
+  for (int64_t nA : {T + 2, 3 * T + 1, 9 * T - 1, kNttCrossover + 200}) {
+    const int64_t k = (nA + 2) / 3;
+    if (2 * k + 1 >= T) shapes.push_back({nA, 2 * k + 1});
+    shapes.push_back({2 * k, nA});
+  }
+  auto check = [&](int64_t p, int kind) {
+    for (auto [nA, nB] : shapes) {
+      V a = fill(rng, nA, p, kind), b = fill(rng, nB, p, kind);
+      V z(nA + nB - 1);
+      tarn6::mul_coeffs(a.data(), nA, b.data(), nB, z.data(), p);
+      ASSERT_EQ(z, classical_mul(a, b, p)) << "p=" << p << " nA=" << nA << " nB=" << nB << " kind=" << kind;
+    }
+    for (int64_t n : {S - 1, S, S + 1, 3 * S - 2, 3 * S - 1, 3 * S, kNttSqrCrossover - 1}) {
+      V a = fill(rng, n, p, kind), z(2 * n - 1);
+      tarn6::sqr_coeffs(a.data(), n, z.data(), p);
+      ASSERT_EQ(z, classical_sqr(a, p)) << "p=" << p << " n=" << n << " kind=" << kind;
+    }
+  };
+  for (int64_t p : coprime)
+    for (int kind : {0, 1}) check(p, kind);
+  for (int64_t p : other) check(p, 0);
+}
+
 // A zero operand beside a long one: -1 and Z untouched, as below the crossovers.
 TEST(FastProducts, ZeroBesideLong) {
   support::Rng rng(1308);
@@ -173,8 +210,9 @@ TEST(FastProducts, RefusedScratchFallsBack) {
 TEST(FastProducts, ScratchWithinBound) {
   if (!ALLOC_HOOK) GTEST_SKIP() << "allocation hook unavailable under sanitizers";
   support::Rng rng(1307);
-  for (auto [nA, nB] : {std::pair<int64_t, int64_t>{kKaratsubaCrossover, 700}, {900, 1000}, {1000, 1049},
-                        {1500, 1000}, {1025, 1025}, {4000, 4000}, {kNttCrossover, 6000}}) {
+  for (auto [nA, nB] : {std::pair<int64_t, int64_t>{kKaratsubaCrossover, 700}, {tarn6::kToom3Crossover, 65},
+                        {kNttCrossover - 1, kNttCrossover - 1}, {kNttCrossover - 1, 3 * kNttCrossover}, {900, 1000},
+                        {1000, 1049}, {1500, 1000}, {1025, 1025}, {4000, 4000}, {kNttCrossover, 6000}}) {
     V a = fill(rng, nA, P63, 0), b = fill(rng, nB, P63, 0);
     const int64_t len = nA + nB - 1;
     V z(len), s(2 * nA - 1);
