@@ -294,7 +294,8 @@ struct FixedOperand {
   ~FixedOperand();
   // min_len: the shortest B worth keeping; callers that save more than one
   // transform a product (the powering's reductions) keep shorter ones.
-  // Without it, min_len is the transform products' crossover.
+  // Without it, min_len is kNttCrossover: with one transform a product saved,
+  // keeping B wins from there whatever the middle range takes.
   bool init(const i64* B, i64 nB, i64 max_len, i64 p, i64 min_len);
   bool init(const i64* B, i64 nB, i64 max_len, i64 p);
   bool init_wrapped(const i64* B, i64 nB, i64 p, i64 min_len);
@@ -341,12 +342,20 @@ struct FixedOperand {
 // 0.93 up to 400, 0.81 from 500 to 750. Squares gain later (Karatsuba's
 // square is cheaper): 1.03 to 1.08 at 65 to 110 words, 0.91 at 145, 0.90 at
 // 289 to 401, 0.85 at 801.
+// Against the transforms, Toom-3 on balanced products: 0.78 at 801 words,
+// 0.86 at 1001, 0.93 to 0.97 at 1101 to 1251, 0.89 to 0.94 at 1351 to 1451,
+// 1.00 at 1499, 1.08 at 1601; with A 1/16 longer than B 0.82 to 0.97 up to
+// 1401, but 1/4 longer and more the transforms lead by 8 to 35% from 801.
+// Squares tie within 5% from 1001 to 1501 (1.10 at 1601): they keep theirs.
 constexpr i64 kKaratsubaCrossover = 48;     // products
 constexpr i64 kKaratsubaSqrCrossover = 64;  // squares
 constexpr i64 kToom3Crossover = 64;
 constexpr i64 kToom3SqrCrossover = 128;
 constexpr i64 kNttCrossover = 800;
 constexpr i64 kNttSqrCrossover = 1000;
+// Where Toom-3 runs, nearly balanced products (the longer operand at most
+// 1/16 longer) stay with it up to kNttToom3Crossover.
+constexpr i64 kNttToom3Crossover = 1500;
 
 // Toom-3's interpolation divides by 2 and 3, so it runs only where both are
 // units (p coprime to 6); its words are then the exact product's.

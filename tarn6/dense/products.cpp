@@ -212,7 +212,10 @@ bool mul_fast(const i64* A, i64 nA, const i64* B, i64 nB, i64* Z, i64 p) {
     nA = nB, nB = n;
   }
   if (nB < kKaratsubaCrossover) return false;
-  if (nB >= kNttCrossover) return ntt_product(A, nA, B, nB, Z, p);
+  // Nearly balanced products stay with Toom-3 past kNttCrossover; other
+  // shapes fill a transform better than their split pieces do.
+  const bool toom_past_ntt = toom3_ring(p) && 16 * (nA - nB) <= nB && nB < kNttToom3Crossover;
+  if (nB >= kNttCrossover && !toom_past_ntt) return ntt_product(A, nA, B, nB, Z, p);
   // Into scratch first: Z may be A or B.
   const i64 len = nA + nB - 1;
   const Ring R = ring_of(p);

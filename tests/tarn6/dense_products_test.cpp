@@ -118,8 +118,12 @@ TEST(FastProducts, Toom3MatchesClassical) {
   const int64_t coprime[] = {5, 7, 25, 35, 4611686018427387905LL /* 2^62 + 1 */, P63, INT64_MAX};
   const int64_t other[] = {2, 3, 4, 6, 9, 4611686018427387904LL /* 2^62 */};
   std::vector<std::pair<int64_t, int64_t>> shapes;
-  for (int64_t n : {T - 1, T, T + 1, 3 * T - 2, 3 * T - 1, 3 * T, 3 * T + 1, kNttCrossover - 1})
+  for (int64_t n : {T - 1, T, T + 1, 3 * T - 2, 3 * T - 1, 3 * T, 3 * T + 1, kNttCrossover + 1,
+                    tarn6::kNttToom3Crossover - 1})
     shapes.push_back({n, n});
+  // Past kNttCrossover only the nearly balanced shapes stay.
+  shapes.push_back({kNttCrossover + 16, kNttCrossover + 16 + (kNttCrossover + 16) / 16});
+  shapes.push_back({kNttCrossover + 16, kNttCrossover + 17 + (kNttCrossover + 16) / 16});
   for (int64_t nA : {T + 2, 3 * T + 1, 9 * T - 1, kNttCrossover + 200}) {
     const int64_t k = (nA + 2) / 3;
     if (2 * k + 1 >= T) shapes.push_back({nA, 2 * k + 1});
@@ -211,7 +215,8 @@ TEST(FastProducts, ScratchWithinBound) {
   if (!ALLOC_HOOK) GTEST_SKIP() << "allocation hook unavailable under sanitizers";
   support::Rng rng(1307);
   for (auto [nA, nB] : {std::pair<int64_t, int64_t>{kKaratsubaCrossover, 700}, {tarn6::kToom3Crossover, 65},
-                        {kNttCrossover - 1, kNttCrossover - 1}, {kNttCrossover - 1, 3 * kNttCrossover}, {900, 1000},
+                        {kNttCrossover - 1, kNttCrossover - 1}, {kNttCrossover - 1, 3 * kNttCrossover},
+                        {tarn6::kNttToom3Crossover - 1, tarn6::kNttToom3Crossover - 1}, {900, 1000},
                         {1000, 1049}, {1500, 1000}, {1025, 1025}, {4000, 4000}, {kNttCrossover, 6000}}) {
     V a = fill(rng, nA, P63, 0), b = fill(rng, nB, P63, 0);
     const int64_t len = nA + nB - 1;

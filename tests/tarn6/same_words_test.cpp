@@ -226,16 +226,19 @@ void check_sqr(const V& A, int64_t p, bool in_place, size_t partial = 0) {
   }
 }
 
-// Shorter operand's length around the Karatsuba and transform crossovers, at
-// powers of two and at 3*2^k; the longer one far past it, or equal.
+// Shorter operand's length around the Karatsuba, Toom-3 and transform
+// crossovers, at powers of two and at 3*2^k; the longer one far past it, or
+// equal, or just inside and outside the balance that keeps Toom-3 past the
+// first transform crossover.
 TEST(SameWords, ProductsAcrossCrossovers) {
   NEED_HOOK();
   const std::vector<std::pair<int, int>> lengths = {
       {1, 2000},    {2, 1500},    {47, 47},     {48, 48},     {49, 3000},   {63, 64},
       {64, 65},     {65, 65},     {799, 799},   {800, 800},   {801, 2500},  {999, 1000},
       {1000, 1000}, {1001, 1001}, {1023, 1025}, {1024, 1024}, {1536, 1536}, {1537, 1535},
-      {2047, 2049}, {3072, 3072}, {1025, 1025}, {2049, 2049}, {1100, 1100}};  // products just past a
-                                                                              // transform length wrap
+      {2047, 2049}, {3072, 3072}, {1025, 1025}, {2049, 2049}, {1100, 1100},  // products just past a
+                                                                            // transform length wrap
+      {127, 128},   {128, 129},   {1499, 1499}, {1500, 1500}, {1200, 1275}, {1200, 1276}};
   Rng rng(1);
   for (int64_t p : all_moduli()) {
     for (auto [nA, nB] : lengths) {
@@ -735,9 +738,9 @@ TEST(SameWords, RandomSweep) {
   NEED_HOOK();
   Rng rng(sweep_seed());
   const V moduli = all_moduli();
-  const int bases[] = {48, 64, 150, 400, 800, 1000, 1024, 1500, 1536};
+  const int bases[] = {48, 64, 128, 150, 400, 800, 1000, 1024, 1500, 1536};
   auto near = [&](int lo) {
-    return bases[rng.range(0, 8)] + rng.range(-3, 3) + (lo > 0 ? rng.range(0, lo) : 0);
+    return bases[rng.range(0, 9)] + rng.range(-3, 3) + (lo > 0 ? rng.range(0, lo) : 0);
   };
   for (size_t round = 0; round < 16 * rounds(); round++) {
     const int64_t p = moduli[rng.range(0, (int)moduli.size() - 1)];
