@@ -346,7 +346,8 @@ struct FixedOperand {
 // 0.86 at 1001, 0.93 to 0.97 at 1101 to 1251, 0.89 to 0.94 at 1351 to 1451,
 // 1.00 at 1499, 1.08 at 1601; with A 1/16 longer than B 0.82 to 0.97 up to
 // 1401, but 1/4 longer and more the transforms lead by 8 to 35% from 801.
-// Squares tie within 5% from 1001 to 1501 (1.10 at 1601): they keep theirs.
+// Squares: 0.98 at 961 words, 0.93 at 1001, 0.99 at 1025, 1.01 at 1051,
+// 1.04 to 1.06 at 1101 to 1201.
 constexpr i64 kKaratsubaCrossover = 48;     // products
 constexpr i64 kKaratsubaSqrCrossover = 64;  // squares
 constexpr i64 kToom3Crossover = 64;
@@ -354,8 +355,10 @@ constexpr i64 kToom3SqrCrossover = 128;
 constexpr i64 kNttCrossover = 800;
 constexpr i64 kNttSqrCrossover = 1000;
 // Where Toom-3 runs, nearly balanced products (the longer operand at most
-// 1/16 longer) stay with it up to kNttToom3Crossover.
+// 1/16 longer) stay with it up to kNttToom3Crossover, squares a little past
+// kNttSqrCrossover.
 constexpr i64 kNttToom3Crossover = 1500;
+constexpr i64 kNttToom3SqrCrossover = 1040;
 
 // Toom-3's interpolation divides by 2 and 3, so it runs only where both are
 // units (p coprime to 6); its words are then the exact product's.

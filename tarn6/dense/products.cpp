@@ -229,7 +229,7 @@ bool mul_fast(const i64* A, i64 nA, const i64* B, i64 nB, i64* Z, i64 p) {
 
 bool sqr_fast(const i64* A, i64 n, i64* Z, i64 p) {
   if (n < kKaratsubaSqrCrossover) return false;
-  if (n >= kNttSqrCrossover) return ntt_product(A, n, nullptr, 0, Z, p);
+  if (n >= (toom3_ring(p) ? kNttToom3SqrCrossover : kNttSqrCrossover)) return ntt_product(A, n, nullptr, 0, Z, p);
   const i64 len = 2 * n - 1;
   const Ring R = ring_of(p);
   i64* W = try_scratch((size_t)(len + kara_scratch(n, R.toom, true)));

@@ -136,7 +136,7 @@ TEST(FastProducts, Toom3MatchesClassical) {
       tarn6::mul_coeffs(a.data(), nA, b.data(), nB, z.data(), p);
       ASSERT_EQ(z, classical_mul(a, b, p)) << "p=" << p << " nA=" << nA << " nB=" << nB << " kind=" << kind;
     }
-    for (int64_t n : {S - 1, S, S + 1, 3 * S - 2, 3 * S - 1, 3 * S, kNttSqrCrossover - 1}) {
+    for (int64_t n : {S - 1, S, S + 1, 3 * S - 2, 3 * S - 1, 3 * S, tarn6::kNttToom3SqrCrossover - 1}) {
       V a = fill(rng, n, p, kind), z(2 * n - 1);
       tarn6::sqr_coeffs(a.data(), n, z.data(), p);
       ASSERT_EQ(z, classical_sqr(a, p)) << "p=" << p << " n=" << n << " kind=" << kind;
