@@ -225,7 +225,7 @@ TARN6_API int32_t poldiv64s(int64_t *A, const int64_t *B, int32_t dA, int32_t dB
   /* in place: A[dB..dA] := quotient, A[0..dB-1] := remainder; returns the remainder's degree;
      dA < dB: returns dA, A unchanged; B must not overlap A; lc(B) without inverse gives
      quotient 0; dB < 0 prints "division by zero", exits 1. With quotient length dA-dB+1
-     and dB both at least 1500 and lc(B) a unit, divides by Newton's inverse of the reversed
+     and dB both at least 900 and lc(B) a unit, divides by Newton's inverse of the reversed
      divisor and two products, writing the same words; that path allocates at most
      4*dA+5 words (besides the products' own scratch) and, when they cannot be had,
      divides by the accumulator path instead, with no message */

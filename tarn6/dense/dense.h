@@ -452,9 +452,11 @@ bool sqr_fast(const i64* A, i64 n, i64* Z, i64 p);
 // Above these sizes poldiv64s and polpowmod64s divide by Newton's inverse and
 // two products instead of one accumulator per coefficient; both the quotient
 // length dA - dB + 1 and the divisor degree dB must reach it. Measured at
-// p = 2^63 - 25, one pinned run, 2d by d: the two paths tie from d = 1100 to
-// 1500 (1.09 ms each at 1300), Newton's is ahead from 1600 (1.47 against 1.62).
-constexpr int32_t kNewtonDivisionMin = 1500;
+// p = 2^63 - 25, 2d by d, the two paths interleaved in one process since
+// Toom-3 sped up the middle products: Newton's takes 1.35 of the
+// accumulator's time at d = 700 and 750, 1.02 at 800, 0.98 at 850, 0.96 at
+// 900, 0.92 at 1000, 0.77 at 1400.
+constexpr int32_t kNewtonDivisionMin = 900;
 // Reductions by a modulus whose inverse is formed once for many of them (the
 // powering): both the quotient length and the modulus degree must reach it;
 // from there the inverse and the modulus are kept transformed too. Measured

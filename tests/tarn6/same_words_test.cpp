@@ -312,8 +312,8 @@ void check_div(const V& A, const V& B, int64_t p, size_t partial = 0) {
 // zero top words.
 TEST(SameWords, DivisionAcrossNewton) {
   NEED_HOOK();
-  const std::vector<std::pair<int, int>> degrees = {{2999, 1500}, {2998, 1499}, {2998, 1500}, {3000, 1500},
-                                                    {3001, 1501}, {3071, 1536}, {4095, 2048}, {6000, 1500}};
+  const std::vector<std::pair<int, int>> degrees = {{1799, 900},  {1798, 899},  {1798, 900},  {1800, 900},
+                                                    {1801, 901},  {3071, 1536}, {4095, 2048}, {6000, 1500}};
   Rng rng(3);
   const V moduli = all_moduli();
   for (size_t pi = 0; pi < moduli.size(); pi++) {
