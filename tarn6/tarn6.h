@@ -245,9 +245,10 @@ TARN6_API int32_t polsubmulP(int64_t *A, const int64_t *B, int64_t a, int64_t b,
    inverse per step; 2*(max(dA,dB)+2) words, on the stack up to degree 510),
    and from min(dA,dB) >= 1000 on a half-GCD (subquadratic, on the fast
    products); polgcdext64s takes the half-GCD from min(dA,dB) >= 64 and
-   BerlekampMassey64s from t >= 150. The half-GCD allocates at most
+   BerlekampMassey64s from t >= 150. The half-GCD allocates one block of
    40*(n+1)+1024 words, n the larger degree (2t for Berlekamp-Massey), and
-   frees them before returning. Each fast path gives the quadratic sequence's
+   its products and kept transforms at most 40*(n+1) words more at a time;
+   it frees them all before returning. Each fast path gives the quadratic sequence's
    results: for a prime p the remainder sequence, its quotients and cofactors
    are unique. A fast path declines, having written nothing the caller reads,
    when its scratch cannot be had or when a leading coefficient of the
