@@ -65,11 +65,15 @@ void toom3_at_minus_two(const i64* A, i64 k, i64 a2, i64* E, i64 p) {
 
 // Z[0..n-1] (n > 4k) := r0 + r1 x^k + r2 x^2k + r3 x^3k + r4 x^4k from the
 // values r0 = r(0) at Z[0..2k-2], r4 = r(inf) at Z[4k..n-1] and r(1), r(-1),
-// r(-2) in V1, V2, V3 (2k - 1 words each, overwritten), by Bodrato's
-// sequence. The product has n words, so r3's words past them are zero.
-void toom3_interpolate(i64* Z, i64 n, i64 k, i64* V1, i64* V2, i64* V3, const Ring& R) {
-  const i64 p = R.p, len = 2 * k - 1, n4 = n - 4 * k;
+// r(-2) in V1, V2, V3 (2k - 1 words each), by Bodrato's sequence. The
+// product has n words, so r3's words past them are zero.
+void toom3_interpolate(i64* Z, i64 n, i64 k, i64* V1, const i64* V2, const i64* V3, const Ring& R) {
+  const i64 p = R.p, len = 2 * k - 1, n4 = n - 4 * k, n3 = n - 3 * k;
   const i64 *R0 = Z, *R4 = Z + 4 * k;
+  i64 *Z2 = Z + 2 * k, *Z3 = Z + 3 * k;
+  // r2 and r3 go straight into Z: their words lie past r0's, and each word of
+  // r4 is read before r3 reaches it. r1's land on r0's, so they wait in V1.
+  memset(Z + len, 0, (size_t)(4 * k - len) * sizeof(i64));
   for (i64 i = 0; i < len; i++) {
     const i64 r4 = i < n4 ? R4[i] : 0;
     i64 r3 = mul_constant(sub_mod(V3[i], V1[i], p), R.third, p);  // (r(-2) - r(1))/3
@@ -78,15 +82,10 @@ void toom3_interpolate(i64* Z, i64 n, i64 k, i64* V1, i64* V2, i64* V3, const Ri
     r3 = add_mod(half_mod(sub_mod(r2, r3, p), R.half), add_mod(r4, r4, p), p);
     r2 = sub_mod(add_mod(r2, r1, p), r4, p);
     V1[i] = sub_mod(r1, r3, p);
-    V2[i] = r2;
-    V3[i] = r3;
+    Z2[i] = add_mod(Z2[i], r2, p);
+    if (i < n3) Z3[i] = add_mod(Z3[i], r3, p);
   }
-  // Only now into Z: r1's words land on r0's.
-  memset(Z + len, 0, (size_t)(4 * k - len) * sizeof(i64));
   for (i64 i = 0; i < len; i++) Z[k + i] = add_mod(Z[k + i], V1[i], p);
-  for (i64 i = 0; i < len; i++) Z[2 * k + i] = add_mod(Z[2 * k + i], V2[i], p);
-  const i64 top = n - 3 * k < len ? n - 3 * k : len;
-  for (i64 i = 0; i < top; i++) Z[3 * k + i] = add_mod(Z[3 * k + i], V3[i], p);
 }
 
 void kara_mul(const i64* A, i64 nA, const i64* B, i64 nB, i64* Z, i64* W, const Ring& R);
