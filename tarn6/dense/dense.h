@@ -236,7 +236,7 @@ struct NttRoot {
   u64 w, wp;
 };
 TARN6_STEP u64 shoup_mul(u64 x, NttRoot r, u64 q) { return x * r.w - hi((u128)x * r.wp) * q; }
-inline NttRoot shoup_constant(u64 w, u64 q) { return NttRoot{w, (u64)(((u128)w << 64) / q)}; }
+constexpr NttRoot shoup_constant(u64 w, u64 q) { return NttRoot{w, (u64)(((u128)w << 64) / q)}; }
 
 // Forward butterfly (natural input, bit-reversed output): x, y in [0, 4q) ->
 // x + w*y, x - w*y in [0, 4q).
@@ -325,8 +325,10 @@ struct FixedOperand {
   i64 wrap = 0;  // the cyclic length after init_wrapped, else 0
 
  private:
+  void reset(const i64* B_, i64 nB_, i64 p_);
   bool keep(int np, i64 len_);
   bool product(const i64* A, i64 nA, i64* Z, i64 nz) const;
+  bool sum(const FixedOperand* o, const i64* U, i64 nU, const i64* V, i64 nV, i64* Z, i64 nz) const;
 };
 
 // Crossovers on the shorter operand's length (degree + 1), from the products

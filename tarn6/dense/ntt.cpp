@@ -143,7 +143,7 @@ constexpr StaticRoots make_static_roots() {
   StaticRoots t{};
   for (int k = 0; k < 3; k++) {
     const u64 q = kPrimes[k].q;
-    auto root = [q](u64 w) { return NttRoot{w, (u64)(((u128)w << 64) / q)}; };
+    auto root = [q](u64 w) { return shoup_constant(w, q); };
     t.r[k][0] = root(1);
     for (i64 s = 1; s < kStaticRoots; s <<= 1) {
       const u64 ws = const_pow(kPrimes[k].g, (q - 1) / (u64)(4 * s), q);
@@ -544,11 +544,15 @@ bool ntt_product(const i64* A, i64 nA, const i64* B, i64 nB, i64* Z, i64 p) {
 
 FixedOperand::~FixedOperand() { free(spectra); }
 
-bool FixedOperand::init(const i64* B_, i64 nB_, i64 max_len, i64 p_, i64 min_len) {
+void FixedOperand::reset(const i64* B_, i64 nB_, i64 p_) {
   free(spectra);
   spectra = nullptr;
   wrap = 0;
   B = B_, nB = nB_, p = p_;
+}
+
+bool FixedOperand::init(const i64* B_, i64 nB_, i64 max_len, i64 p_, i64 min_len) {
+  reset(B_, nB_, p_);
   if (nB < min_len || max_len < nB) return false;
   const int np = primes_for(nB < max_len - nB + 1 ? nB : max_len - nB + 1, p);
   return keep(np, max_len);
@@ -561,10 +565,7 @@ bool FixedOperand::init(const i64* B_, i64 nB_, i64 max_len, i64 p_) {
 // A length-L transform of B serves every A of at most L words: with both
 // operands within L, each wrapped coefficient still sums at most nB products.
 bool FixedOperand::init_wrapped(const i64* B_, i64 nB_, i64 p_, i64 min_len) {
-  free(spectra);
-  spectra = nullptr;
-  wrap = 0;
-  B = B_, nB = nB_, p = p_;
+  reset(B_, nB_, p_);
   if (nB < min_len) return false;
   if (!keep(primes_for(nB, p), nB)) return false;
   wrap = shape_for(nB).n;
@@ -596,12 +597,8 @@ bool FixedOperand::init_wrapped(const i64* B_, i64 nB_, i64 p_) { return init_wr
 // terms, so the primes are chosen for their total.
 bool FixedOperand::init_pair(FixedOperand& o, const i64* B_, i64 nB_, const i64* B2, i64 nB2, i64 max_len, i64 p_,
                              i64 min_len) {
-  free(spectra);
-  free(o.spectra);
-  spectra = o.spectra = nullptr;
-  wrap = o.wrap = 0;
-  B = B_, nB = nB_, o.B = B2, o.nB = nB2;
-  p = o.p = p_;
+  reset(B_, nB_, p_);
+  o.reset(B2, nB2, p_);
   if (nB < min_len || nB2 < min_len || max_len < nB || max_len < nB2) return false;
   auto terms = [max_len](i64 n) { return n < max_len - n + 1 ? n : max_len - n + 1; };
   const int np = primes_for(terms(nB) + terms(nB2), p);
@@ -616,28 +613,7 @@ bool FixedOperand::init_pair(FixedOperand& o, const i64* B_, i64 nB_, const i64*
 
 bool FixedOperand::dot(const FixedOperand& o, const i64* U, i64 nU, const i64* V, i64 nV, i64* Z, i64 nz) const {
   if (!spectra || !o.spectra || wrap || o.wrap || len != o.len || primes != o.primes) return false;
-  const Shape s = shape_for(len);
-  const int np = (int)primes;
-  u64* W = (u64*)try_scratch((size_t)((np + 1) * s.n));
-  if (!W) return false;
-  u64* res[3] = {W, W + s.n, W + 2 * s.n};
-  u64* other = W + np * s.n;
-  const Crt crt(np, s, p);
-  for (int k = 0; k < np; k++) {
-    const NttField& f = crt.F[k].f;
-    const u64* sa = spectra + k * (s.n + table_words(s));
-    const u64* sb = o.spectra + k * (s.n + table_words(s));
-    Roots r = view_roots(sa + s.n, s, crt.F[k], k);
-    load(res[k], U, nU, s);
-    forward(res[k], s, nU, r, f);
-    load(other, V, nV, s);
-    forward(other, s, nV, r, f);
-    pointwise_sum(res[k], sa, other, sb, s.n, f);
-    backward(res[k], s, r, f);
-  }
-  crt.run(res, Z, nz);
-  free(W);
-  return true;
+  return sum(&o, U, nU, V, nV, Z, nz);
 }
 
 // Four forward transforms and one inverse at the sum's length, against three
@@ -656,20 +632,32 @@ bool dot_fast(const i64* U, i64 nU, const i64* A, i64 nA, const i64* V, i64 nV, 
 
 // The cyclic product by the kept transforms, its first nz words brought back
 // modulo p; false when the scratch cannot be had.
-bool FixedOperand::product(const i64* A, i64 nA, i64* Z, i64 nz) const {
+bool FixedOperand::product(const i64* A, i64 nA, i64* Z, i64 nz) const { return sum(nullptr, A, nA, nullptr, 0, Z, nz); }
+
+// The cyclic U*B (+ V*B2 when o keeps B2 at the same shape) by the kept
+// transforms, its first nz words brought back modulo p; false when the
+// scratch cannot be had.
+bool FixedOperand::sum(const FixedOperand* o, const i64* U, i64 nU, const i64* V, i64 nV, i64* Z, i64 nz) const {
   const Shape s = shape_for(len);
   const int np = (int)primes;
-  u64* W = (u64*)try_scratch((size_t)(np * s.n));
+  u64* W = (u64*)try_scratch((size_t)((np + (o ? 1 : 0)) * s.n));
   if (!W) return false;
   u64* res[3] = {W, W + s.n, W + 2 * s.n};
+  u64* other = W + np * s.n;
   const Crt crt(np, s, p);
   for (int k = 0; k < np; k++) {
     const NttField& f = crt.F[k].f;
     const u64* spectrum = spectra + k * (s.n + table_words(s));
     Roots r = view_roots(spectrum + s.n, s, crt.F[k], k);
-    load(res[k], A, nA, s);
-    forward(res[k], s, nA, r, f);
-    pointwise(res[k], spectrum, s.n, f);
+    load(res[k], U, nU, s);
+    forward(res[k], s, nU, r, f);
+    if (o) {
+      load(other, V, nV, s);
+      forward(other, s, nV, r, f);
+      pointwise_sum(res[k], spectrum, other, o->spectra + k * (s.n + table_words(s)), s.n, f);
+    } else {
+      pointwise(res[k], spectrum, s.n, f);
+    }
     backward(res[k], s, r, f);
   }
   crt.run(res, Z, nz);
