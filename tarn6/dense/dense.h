@@ -226,8 +226,18 @@ TARN6_STEP u64 mont_mul(u64 a, u64 b, const NttField& f) {
   u64 m = lo(t) * f.qinv;
   return hi(t) - hi((u128)m * f.q) + f.q;
 }
-// [0, 2c) -> [0, c) by one selection.
-TARN6_STEP u64 reduce_below(u64 x, u64 c) { return x >= c ? x - c : x; }
+// [0, 2c) -> [0, c) by one selection. On x86-64 a conditional move by hand:
+// the outcome is a coin toss, and the compiler turns some of these into
+// branches.
+TARN6_STEP u64 reduce_below(u64 x, u64 c) {
+#if defined(__x86_64__)
+  u64 d = x;
+  __asm__("subq %2, %0\n\tcmovbq %1, %0" : "+&r"(d) : "r"(x), "r"(c) : "cc");
+  return d;
+#else
+  return x >= c ? x - c : x;
+#endif
+}
 
 // w*x mod q in [0, 2q) for any word x, a root w < q and its companion
 // wp = floor(w*2^64/q): one high product, two low ones. Any q < 2^63 will do
@@ -251,6 +261,18 @@ TARN6_STEP void ntt_inverse_step(u64& x, u64& y, NttRoot w, u64 q, u64 q2) {
   u64 X = x, Y = y;
   x = reduce_below(X + Y, q2);
   y = shoup_mul(X - Y + q2, w, q);
+}
+// The same two butterflies at w = 1, the root of every level's first block:
+// no product, the same ranges out.
+TARN6_STEP void ntt_forward_step1(u64& x, u64& y, u64 q2) {
+  u64 X = reduce_below(x, q2), Y = reduce_below(y, q2);
+  x = X + Y;
+  y = X - Y + q2;
+}
+TARN6_STEP void ntt_inverse_step1(u64& x, u64& y, u64 q2) {
+  u64 X = x, Y = y;
+  x = reduce_below(X + Y, q2);
+  y = reduce_below(X - Y + q2, q2);
 }
 
 // ---- Products on coefficient arrays ------------------------------------------

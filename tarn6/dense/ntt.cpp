@@ -190,12 +190,29 @@ TARN6_STEP i64 position(i64 k, i64 m) {
 // the first-level cache; the levels above run across the whole array.
 constexpr i64 kCacheBlock = 2048;
 
+// Block 0 of two forward levels, whose roots are 1 but for root[1]: one
+// product in four butterflies. Apart, so that the general loop keeps its
+// registers.
+__attribute__((noinline)) void forward_first4(u64* x, i64 t, NttRoot w1, u64 q, u64 q2) {
+  const i64 h = t / 2;
+  for (i64 j = 0; j < h; j++) {
+    u64 x0 = x[j], x1 = x[j + h], x2 = x[j + t], x3 = x[j + t + h];
+    ntt_forward_step1(x0, x2, q2);
+    ntt_forward_step1(x1, x3, q2);
+    ntt_forward_step1(x0, x1, q2);
+    ntt_forward_step(x2, x3, w1, q, q2);
+    x[j] = x0, x[j + h] = x1, x[j + t] = x2, x[j + t + h] = x3;
+  }
+}
+
 // Two forward levels on count blocks of 2t words from a, whose first-level
 // roots are root[base..base+count): block g (half t) with root[g], then its
 // halves with root[2g] and root[2g+1].
 void forward_pass4(u64* a, i64 t, i64 count, i64 base, const NttRoot* root, u64 q, u64 q2) {
   const i64 h = t / 2;
-  for (i64 i = 0; i < count; i++) {
+  i64 i = 0;
+  if (base == 0 && count > 0) forward_first4(a, t, root[1], q, q2), i = 1;
+  for (; i < count; i++) {
     const i64 g = base + i;
     const NttRoot w = root[g], w0 = root[2 * g], w1 = root[2 * g + 1];
     u64* x = a + 2 * i * t;
@@ -231,10 +248,24 @@ void forward2(u64* a, i64 m, i64 len, const NttRoot* root, NttField f) {
   for (i64 b = 0; b < blocks; b++) forward_levels(a + 2 * b * t, t, 1, b, root, q, q2);
 }
 
+// Block 0 of two inverse levels, roots 1 but for root[1].
+__attribute__((noinline)) void inverse_first4(u64* x, i64 t, NttRoot w1, u64 q, u64 q2) {
+  for (i64 j = 0; j < t; j++) {
+    u64 x0 = x[j], x1 = x[j + t], x2 = x[j + 2 * t], x3 = x[j + 3 * t];
+    ntt_inverse_step1(x0, x1, q2);
+    ntt_inverse_step(x2, x3, w1, q, q2);
+    ntt_inverse_step1(x0, x2, q2);
+    ntt_inverse_step1(x1, x3, q2);
+    x[j] = x0, x[j + t] = x1, x[j + 2 * t] = x2, x[j + 3 * t] = x3;
+  }
+}
+
 // Two inverse levels: count blocks of 4t words from a, block g's halves (half
 // t) with root[2g] and root[2g+1], then block g itself with root[g].
 void inverse_pass4(u64* a, i64 t, i64 count, i64 base, const NttRoot* root, u64 q, u64 q2) {
-  for (i64 i = 0; i < count; i++) {
+  i64 i = 0;
+  if (base == 0 && count > 0) inverse_first4(a, t, root[1], q, q2), i = 1;
+  for (; i < count; i++) {
     const i64 g = base + i;
     const NttRoot w = root[g], w0 = root[2 * g], w1 = root[2 * g + 1];
     u64* x = a + 4 * i * t;
@@ -271,7 +302,7 @@ void inverse2(u64* a, i64 m, const NttRoot* root, NttField f) {
   i64 t = S;  // half the size of the next level's blocks
   for (; 4 * t <= m; t *= 4) inverse_pass4(a, t, m / (4 * t), 0, root, q, q2);
   if (2 * t == m)
-    for (i64 j = 0; j < t; j++) ntt_inverse_step(a[j], a[j + t], root[0], q, q2);
+    for (i64 j = 0; j < t; j++) ntt_inverse_step1(a[j], a[j + t], q2);
 }
 
 // (x0, x1, x2) in [0, 4q) -> the length-3 transform (x0 + x1 + x2,
