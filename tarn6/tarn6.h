@@ -210,7 +210,7 @@ TARN6_API void monic64s(int64_t *A, int32_t d, int64_t p);
    other moduli stay with Karatsuba), and from 800 (squares: 1000) a
    number-theoretic transform modulo three word primes, brought back modulo p
    exactly; where Toom-3 runs, products whose longer operand is at most 1/16
-   longer keep it up to 1500, and squares up to 1040. Every word written and
+   longer keep it up to 1000, and squares up to 1040. Every word written and
    returned is the classical loop's, for every p below 2^63. These paths
    allocate scratch of at most 9*(dA+dB+1) words (9*(2d+1) for a square) and
    free it before returning; when it cannot be had they take the classical

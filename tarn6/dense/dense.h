@@ -381,7 +381,7 @@ constexpr i64 kNttSqrCrossover = 1000;
 // Where Toom-3 runs, nearly balanced products (the longer operand at most
 // 1/16 longer) stay with it up to kNttToom3Crossover, squares a little past
 // kNttSqrCrossover.
-constexpr i64 kNttToom3Crossover = 1500;
+constexpr i64 kNttToom3Crossover = 1000;
 constexpr i64 kNttToom3SqrCrossover = 1040;
 
 // Toom-3's interpolation divides by 2 and 3, so it runs only where both are
