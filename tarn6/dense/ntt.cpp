@@ -1,7 +1,7 @@
 // Products by number-theoretic transforms: the exact integer product of the
 // residue arrays modulo up to three primes q < 2^62, brought back modulo p by
-// the Chinese remainder theorem. Transform lengths are 2^k or 3*2^k, so a
-// product never pays for more than 1.5 times its length.
+// the Chinese remainder theorem. Transform lengths are 2^k, 5*2^k or 3*2^k,
+// so a product never pays for more than 1.25 times its length.
 #include <string.h>
 
 #include "tarn6/dense/dense.h"
@@ -9,14 +9,14 @@
 namespace tarn6 {
 namespace {
 
-// q - 1 divisible by 3 * 2^40 (lengths far past any int32 degree), q < 2^62
+// q - 1 divisible by 15 * 2^40 (lengths far past any int32 degree), q < 2^62
 // for the lazy [0, 4q) ranges, and g of order q - 1. Their product exceeds
 // 2^185, above min(nA, nB) * (p-1)^2 < 2^31 * 2^126 for every p < 2^63.
 struct TransformPrime {
   u64 q, g;
 };
 constexpr TransformPrime kPrimes[3] = {
-    {0x3fffc00000000001ULL, 11}, {0x3fff840000000001ULL, 19}, {0x3fff810000000001ULL, 5}};
+    {0x3fffc00000000001ULL, 11}, {0x3fff840000000001ULL, 19}, {0x3fff390000000001ULL, 13}};
 
 // a^e mod q by the hardware product and division (set-up only).
 u64 pow_hw(u64 a, u64 e, u64 q) {
@@ -44,34 +44,45 @@ struct Field {
 
 // The length of the transform for a product of len words.
 struct Shape {
-  i64 n;        // transform length
-  i64 m;        // power-of-two part: n = m or n = 3m
-  bool three;
+  i64 n;      // transform length
+  i64 m;      // power-of-two part: n = m, 3m or 5m
+  int radix;  // 1, 3 or 5
 };
 
+// The shortest of 2^k, 5*2^k and 3*2^k holding len words.
 Shape shape_for(i64 len) {
   i64 m = 1;
   while (m < len) m <<= 1;
-  Shape s{m, m, false};
-  if (m >= 8 && 3 * (m / 4) >= len) s = Shape{3 * (m / 4), m / 4, true};
-  return s;
+  if (m >= 16 && 5 * (m / 8) >= len) return Shape{5 * (m / 8), m / 8, 5};
+  if (m >= 8 && 3 * (m / 4) >= len) return Shape{3 * (m / 4), m / 4, 3};
+  return Shape{m, m, 1};
 }
 
 // The longest transform below len, for a product that wraps its top words.
 Shape shape_below(i64 len) {
   i64 m = 1;
   while (2 * m < len) m <<= 1;  // m < len <= 2m
-  Shape s{m, m, false};
-  if (m >= 4 && 3 * (m / 2) < len) s = Shape{3 * (m / 2), m / 2, true};
-  return s;
+  if (m >= 4 && 3 * (m / 2) < len) return Shape{3 * (m / 2), m / 2, 3};
+  if (m >= 8 && 5 * (m / 4) < len) return Shape{5 * (m / 4), m / 4, 5};
+  return Shape{m, m, 1};
 }
 
-// A product of e words past a transform length wraps onto it when the
-// product of its top words, which costs about as much as kWrapCost/10 * e
-// transform points, is cheaper than the longer transform above. Measured: the
-// top product of e = 553 words (Karatsuba, 92 us) against 2048 points (190 us);
-// wrapping 10^4 x 10^4 onto 16384 points gains 10% over 24576, while 3*10^4
-// onto 49152 points (e = 10849) loses 20% against 65536.
+// Relative cost of a transform product: points times levels, a length-3 step
+// counting as 1.2 levels and a length-5 step as 3 (measured in the products
+// at 3072 and 2560 points against their power-of-two levels). In tenths.
+i64 transform_cost(const Shape& s) {
+  const i64 levels = 10 * (63 - __builtin_clzll((u64)s.m)) + (s.radix == 3 ? 12 : s.radix == 5 ? 30 : 0);
+  return s.n * levels;
+}
+
+// A product of e words past a transform length wraps onto it when that
+// transform and the product of the top e words cost less than the transform
+// above. A top product below the transform crossover costs about as much as
+// kWrapCost/10 * e of the wrapped transform's points; above it, its own
+// transform. Measured: 1000 x 1000 wrapped onto 1536 points (e = 463, the
+// top product 53 us by Toom-3) loses 7% to 2048 points (168 us); wrapping
+// 10^4 x 10^4 onto 16384 points loses to 20480, and 3*10^4 onto 49152 points
+// (e = 10849) loses 11% to 65536.
 constexpr i64 kWrapCost = 18;
 
 // The transform of a product of nA and nB words, and in *e the number of its
@@ -80,9 +91,13 @@ Shape product_shape(i64 nA, i64 nB, i64* e) {
   const i64 len = nA + nB - 1;
   const Shape above = shape_for(len), below = shape_below(len);
   *e = 0;
-  if (below.n >= nA && below.n >= nB && (len - below.n) * kWrapCost <= 10 * (above.n - below.n)) {
-    *e = len - below.n;
-    return below;
+  if (below.n >= nA && below.n >= nB) {
+    const i64 top = len - below.n, b = transform_cost(below);
+    const i64 top_cost = top < kNttCrossover ? top * kWrapCost * (b / below.n) / 10 : transform_cost(shape_for(2 * top - 1));
+    if (b + top_cost <= transform_cost(above)) {
+      *e = top;
+      return below;
+    }
   }
   return above;
 }
@@ -102,9 +117,15 @@ int primes_for(i64 shorter, i64 p) {
 // root[s] of order 4s. The inverse transform runs on the same roots and so
 // leaves coefficient k at index -k mod m (see position()). For 3m, a cube
 // root of unity and its inverse.
+// A length-5 step takes five products (see radix5), by constants made from a
+// fifth root of unity: one set for the forward transform, one for the inverse.
+struct Radix5 {
+  NttRoot quarter, half_diff, g1, g2, g3;
+};
 struct Roots {
   const NttRoot* root;
   NttRoot w3, iw3;
+  Radix5 f5, i5;
 };
 
 struct RootMaker {
@@ -162,11 +183,25 @@ bool static_roots(const Shape& s) { return s.m / 2 <= kStaticRoots; }
 Roots view_roots(const u64* T, const Shape& s, const Field& F, int k) {
   Roots r{};
   r.root = static_roots(s) ? kStatic.r[k] : (const NttRoot*)T;
-  if (s.three) {
-    RootMaker mk(F);
-    u64 q = F.f.q, w3 = pow_hw(kPrimes[k].g, (q - 1) / 3, q);
+  RootMaker mk(F);
+  const u64 q = F.f.q;
+  if (s.radix == 3) {
+    u64 w3 = pow_hw(kPrimes[k].g, (q - 1) / 3, q);
     r.w3 = mk.of(w3);
     r.iw3 = mk.of((u64)mul_hw(w3, w3, (i64)q));
+  }
+  if (s.radix == 5) {
+    auto mul = [q](u64 a, u64 b) { return (u64)mul_hw(a, b, (i64)q); };
+    auto add = [q](u64 a, u64 b) { return reduce_below(a + b, q); };
+    auto sub = [q](u64 a, u64 b) { return reduce_below(a + q - b, q); };
+    const u64 w = pow_hw(kPrimes[k].g, (q - 1) / 5, q), w2 = mul(w, w), w3 = mul(w2, w), w4 = mul(w3, w);
+    const u64 half = (q + 1) / 2, quarter = mul(half, half);
+    const u64 c1 = mul(add(w, w4), half), c2 = mul(add(w2, w3), half);
+    const u64 s1 = mul(sub(w, w4), half), s2 = mul(sub(w2, w3), half);
+    const NttRoot kq = mk.of(sub(0, quarter)), kd = mk.of(mul(sub(c1, c2), half));
+    // The inverse runs on w^-1: the same c1, c2, and s1, s2 negated.
+    r.f5 = Radix5{kq, kd, mk.of(s1), mk.of(sub(0, add(s1, s2))), mk.of(sub(s1, s2))};
+    r.i5 = Radix5{kq, kd, mk.of(sub(0, s1)), mk.of(add(s1, s2)), mk.of(sub(s2, s1))};
   }
   return r;
 }
@@ -374,36 +409,140 @@ void backward3_all(u64* a, i64 m, NttRoot iw3, u64 q, u64 q2) {
   if (x + 1 < m) backward3<MM, R2>(a, x + 1, m, iw3, q, q2);
 }
 
+// (x0, ..., x4) in [0, 4q) -> the length-5 transform X_k = sum x_j w^(jk) in
+// [0, 4q), by five products. With a1 = x1 + x4, b1 = x1 - x4, a2 = x2 + x3,
+// b2 = x2 - x3, c_j = (w^j + w^-j)/2 and s_j = (w^j - w^-j)/2:
+//   X1, X4 = x0 + c1 a1 + c2 a2 +- (s1 b1 + s2 b2)
+//   X2, X3 = x0 + c2 a1 + c1 a2 +- (s2 b1 - s1 b2)
+// where c1 + c2 = -1/2 gives the c-terms from (a1 + a2)/4 and (c1 - c2)(a1 - a2)/2,
+// and the s-terms take three products as a complex product does.
+TARN6_STEP void radix5(u64* x, const Radix5& c, u64 q, u64 q2) {
+  const u64 x0 = reduce_below(x[0], q2), x1 = reduce_below(x[1], q2), x2 = reduce_below(x[2], q2),
+            x3 = reduce_below(x[3], q2), x4 = reduce_below(x[4], q2);
+  const u64 a1 = reduce_below(x1 + x4, q2), b1 = reduce_below(x1 - x4 + q2, q2);
+  const u64 a2 = reduce_below(x2 + x3, q2), b2 = reduce_below(x2 - x3 + q2, q2);
+  const u64 s = reduce_below(a1 + a2, q2);
+  const u64 t = reduce_below(x0 + shoup_mul(s, c.quarter, q), q2);  // x0 - (a1 + a2)/4
+  const u64 d = shoup_mul(a1 - a2 + q2, c.half_diff, q);
+  const u64 u = reduce_below(t + d, q2), v = reduce_below(t - d + q2, q2);
+  const u64 k1 = shoup_mul(b1 + b2, c.g1, q), k2 = shoup_mul(b1, c.g2, q), k3 = shoup_mul(b2, c.g3, q);
+  const u64 A = reduce_below(k1 - k3 + q2, q2), nB = reduce_below(k1 + k2, q2);  // nB = -B
+  x[0] = x0 + s;
+  x[1] = u + A;
+  x[4] = u - A + q2;
+  x[2] = v - nB + q2;
+  x[3] = v + nB;
+}
+
+// The same split as for 3m, with x^k = y^(k mod 5) z^(k mod m): coefficient
+// i + j*m, i = R mod 5, goes to slot (R + j*MM) mod 5.
+template <int MM, int R>
+constexpr int slot5(int j) {
+  return (R + j * MM) % 5;
+}
+
+template <int MM, int R>
+TARN6_STEP void forward5(u64* a, i64 i, i64 m, i64 len, const Radix5& c, u64 q, u64 q2) {
+  u64 x[5];
+  for (int j = 0; j < 5; j++) x[slot5<MM, R>(j)] = j == 0 || i + j * m < len ? a[i + j * m] : 0;
+  radix5(x, c, q, q2);
+  for (int b = 0; b < 5; b++) a[i + b * m] = x[b];
+}
+
+template <int MM, int R>
+TARN6_STEP void backward5(u64* a, i64 x, i64 m, const Radix5& c, u64 q, u64 q2) {
+  u64 y[5];
+  for (int b = 0; b < 5; b++) y[b] = a[x + b * m];
+  radix5(y, c, q, q2);
+  for (int j = 0; j < 5; j++) a[x + j * m] = y[slot5<MM, R>(j)];
+}
+
+template <int MM>
+void forward5_all(u64* a, i64 m, i64 len, const Radix5& c, u64 q, u64 q2) {
+  const i64 top = len < m ? len : m;
+  i64 i = 0;
+  for (; i + 4 < top; i += 5) {
+    forward5<MM, 0>(a, i, m, len, c, q, q2);
+    forward5<MM, 1>(a, i + 1, m, len, c, q, q2);
+    forward5<MM, 2>(a, i + 2, m, len, c, q, q2);
+    forward5<MM, 3>(a, i + 3, m, len, c, q, q2);
+    forward5<MM, 4>(a, i + 4, m, len, c, q, q2);
+  }
+  if (i < top) forward5<MM, 0>(a, i, m, len, c, q, q2);
+  if (i + 1 < top) forward5<MM, 1>(a, i + 1, m, len, c, q, q2);
+  if (i + 2 < top) forward5<MM, 2>(a, i + 2, m, len, c, q, q2);
+  if (i + 3 < top) forward5<MM, 3>(a, i + 3, m, len, c, q, q2);
+  for (i = top; i < m; i++)
+    for (int j = 1; j < 5; j++) a[i + j * m] = 0;  // a[i] is zero already
+}
+
+// Position x holds z-coefficient i = -x mod m: i mod 5 is (MM - x) mod 5.
+template <int MM>
+void backward5_all(u64* a, i64 m, const Radix5& c, u64 q, u64 q2) {
+  constexpr int R1 = (MM + 4) % 5, R2 = (MM + 3) % 5, R3 = (MM + 2) % 5, R4 = (MM + 1) % 5, R5 = MM % 5;
+  backward5<MM, 0>(a, 0, m, c, q, q2);
+  i64 x = 1;
+  for (; x + 4 < m; x += 5) {
+    backward5<MM, R1>(a, x, m, c, q, q2);
+    backward5<MM, R2>(a, x + 1, m, c, q, q2);
+    backward5<MM, R3>(a, x + 2, m, c, q, q2);
+    backward5<MM, R4>(a, x + 3, m, c, q, q2);
+    backward5<MM, R5>(a, x + 4, m, c, q, q2);
+  }
+  if (x < m) backward5<MM, R1>(a, x, m, c, q, q2);
+  if (x + 1 < m) backward5<MM, R2>(a, x + 1, m, c, q, q2);
+  if (x + 2 < m) backward5<MM, R3>(a, x + 2, m, c, q, q2);
+  if (x + 3 < m) backward5<MM, R4>(a, x + 3, m, c, q, q2);
+}
+
 // The whole forward transform of the n words at a, only a[0..len-1] non-zero
 // (load() has cleared what is read beyond). For 3m the words past len are
 // taken as zero: operands rarely reach past 2m.
 void forward(u64* a, const Shape& s, i64 len, const Roots& r, NttField f) {
-  if (!s.three) {
-    forward2(a, s.m, len, r.root, f);
+  const i64 m = s.m;
+  if (s.radix == 1) {
+    forward2(a, m, len, r.root, f);
     return;
   }
-  const i64 m = s.m;
-  if (m % 3 == 1)
-    forward3_all<1>(a, m, len, r.w3, f.q, f.q2);
-  else
-    forward3_all<2>(a, m, len, r.w3, f.q, f.q2);
-  for (int j = 0; j < 3; j++) forward2(a + j * m, m, m, r.root, f);
+  if (s.radix == 3) {
+    if (m % 3 == 1)
+      forward3_all<1>(a, m, len, r.w3, f.q, f.q2);
+    else
+      forward3_all<2>(a, m, len, r.w3, f.q, f.q2);
+  } else {
+    switch (m % 5) {
+      case 1: forward5_all<1>(a, m, len, r.f5, f.q, f.q2); break;
+      case 2: forward5_all<2>(a, m, len, r.f5, f.q, f.q2); break;
+      case 3: forward5_all<3>(a, m, len, r.f5, f.q, f.q2); break;
+      default: forward5_all<4>(a, m, len, r.f5, f.q, f.q2); break;
+    }
+  }
+  for (int j = 0; j < s.radix; j++) forward2(a + j * m, m, m, r.root, f);
 }
 
 // The inverse of forward times n, output in [0, 4q), coefficient k at
 // position(k, m): the inverse length-3 step's outputs go back to the slots
 // their coefficients came from.
 void backward(u64* a, const Shape& s, const Roots& r, NttField f) {
-  if (!s.three) {
-    inverse2(a, s.m, r.root, f);
+  const i64 m = s.m;
+  if (s.radix == 1) {
+    inverse2(a, m, r.root, f);
     return;
   }
-  const i64 m = s.m;
-  for (int j = 0; j < 3; j++) inverse2(a + j * m, m, r.root, f);
-  if (m % 3 == 1)
-    backward3_all<1>(a, m, r.iw3, f.q, f.q2);
-  else
-    backward3_all<2>(a, m, r.iw3, f.q, f.q2);
+  for (int j = 0; j < s.radix; j++) inverse2(a + j * m, m, r.root, f);
+  if (s.radix == 3) {
+    if (m % 3 == 1)
+      backward3_all<1>(a, m, r.iw3, f.q, f.q2);
+    else
+      backward3_all<2>(a, m, r.iw3, f.q, f.q2);
+    return;
+  }
+  switch (m % 5) {
+    case 1: backward5_all<1>(a, m, r.i5, f.q, f.q2); break;
+    case 2: backward5_all<2>(a, m, r.i5, f.q, f.q2); break;
+    case 3: backward5_all<3>(a, m, r.i5, f.q, f.q2); break;
+    default: backward5_all<4>(a, m, r.i5, f.q, f.q2); break;
+  }
 }
 
 // a := (a*b + c*d)/R pointwise, b and d kept spectra ([0, 2q)), a and c
@@ -428,7 +567,7 @@ void pointwise_square(u64* a, i64 n, NttField f) {
 // forward transform reads beyond them.
 void load(u64* a, const i64* A, i64 len, const Shape& s) {
   memcpy(a, A, (size_t)len * sizeof(u64));
-  i64 clear_to = s.three ? s.m : len <= s.m / 2 ? s.m / 2 : s.m;
+  i64 clear_to = s.radix > 1 ? s.m : len <= s.m / 2 ? s.m / 2 : s.m;
   if (clear_to > len) memset(a + len, 0, (size_t)(clear_to - len) * sizeof(u64));
 }
 

@@ -314,6 +314,28 @@ TEST(FastProducts, WrappedKeptOperand) {
   }
 }
 
+// Transform lengths 5m for every residue of m mod 5 (m = 128, 256, 512, 1024),
+// through a kept operand so that the product fills the length exactly, or one
+// word less, or half of it; 2 and 3 need one and two primes.
+TEST(FastProducts, FiveTimesPowerOfTwoLengths) {
+  support::Rng rng(1312);
+  for (int64_t p : {(int64_t)2, (int64_t)3, P63}) {
+    for (int64_t m : {128, 256, 512, 1024}) {
+      const int64_t L = 5 * m, nB = L / 2 + 1;
+      V b = fill(rng, nB, p, 1 + (m & 1));
+      tarn6::FixedOperand fixed;
+      ASSERT_TRUE(fixed.init(b.data(), nB, L, p, 1));
+      for (int64_t nA : {L - nB + 1, L - nB, (int64_t)1}) {
+        V a = fill(rng, nA, p, nA & 1);
+        Guarded<> Z(nA + nB - 1);
+        fixed.mul(a.data(), nA, Z.data());
+        EXPECT_EQ(Z.vec(), classical_mul(a, b, p)) << "p=" << p << " m=" << m << " nA=" << nA;
+        EXPECT_TRUE(Z.intact());
+      }
+    }
+  }
+}
+
 // Sums of two products with one inverse transform: against the classical
 // sums, all coefficients p - 1. At p0 one product of 800 terms fits two
 // transform primes but the sum of two does not, so primes chosen for one

@@ -227,7 +227,7 @@ void check_sqr(const V& A, int64_t p, bool in_place, size_t partial = 0) {
 }
 
 // Shorter operand's length around the Karatsuba, Toom-3 and transform
-// crossovers, at powers of two and at 3*2^k; the longer one far past it, or
+// crossovers, at powers of two, 3*2^k and 5*2^k; the longer one far past it, or
 // equal, or just inside and outside the balance that keeps Toom-3 past the
 // first transform crossover.
 TEST(SameWords, ProductsAcrossCrossovers) {
@@ -239,7 +239,7 @@ TEST(SameWords, ProductsAcrossCrossovers) {
       {2047, 2049}, {3072, 3072}, {1025, 1025}, {2049, 2049}, {1100, 1100},  // products just past a
                                                                             // transform length wrap
       {127, 128},   {128, 129},   {1039, 1039}, {1040, 1040}, {1499, 1499}, {1500, 1500},
-      {1200, 1275}, {1200, 1276}};
+      {1200, 1275}, {1200, 1276}, {1200, 1300}, {1280, 1281}, {1281, 1281}};
   Rng rng(1);
   for (int64_t p : all_moduli()) {
     for (auto [nA, nB] : lengths) {
