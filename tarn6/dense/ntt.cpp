@@ -571,33 +571,48 @@ void load(u64* a, const i64* A, i64 len, const Shape& s) {
   if (clear_to > len) memset(a + len, 0, (size_t)(clear_to - len) * sizeof(u64));
 }
 
-// The Chinese remainder step (Garner's form) from the inverse transforms
-// v[k] (each c * n / R mod q_k, below 4q_k, coefficient i at position(i, m))
-// to c mod p, for c below the product of the primes used. Every factor is a
-// constant, so each product is one of Shoup's.
+// The Chinese remainder step from the inverse transforms v[k] (each
+// c * n / R mod q_k, below 4q_k, coefficient i at position(i, m)) to c mod p,
+// for c below the product of the primes used. Every factor is a constant, so
+// each product by one is Shoup's.
+//
+// Three primes take the explicit form: with y_k = c (Q/q_k)^-1 mod q_k and
+// Q = q1 q2 q3, c = sum y_k Q/q_k - r Q for the integer r nearest to
+// sum y_k/q_k, which the doubles give: c < 2^158 against Q > 2^185 puts that
+// sum within 2^-27 above r, and their error is below 2^-49. Fewer primes take
+// Garner's form, whose digits need no such margin.
 struct Crt {
   int primes;
   i64 m;
   Field F[3] = {Field(kPrimes[0].q), Field(kPrimes[1].q), Field(kPrimes[2].q)};
-  NttRoot c1, c2, d21, c3, d31, d32;
-  u64 a_s, b_s;  // (q1 mod p) << shift, (q1 q2 mod p) << shift
+  NttRoot c1, c2, d21;
+  u64 a_s;  // (q1 mod p) << shift
+  NttRoot e[3];   // R/n (Q/q_k)^-1 mod q_k
+  double inv[3];  // 1/q_k
+  u64 ms[3];      // (Q/q_k mod p) << shift
+  u64 back[4];    // (-r Q mod p) << shift
   recip R;
 
   Crt(int np, const Shape& s, i64 p) : primes(np), m(s.m), R(make_recip1((u64)p)) {
-    auto inv = [](u64 a, u64 q) { return (u64)inverse((i64)(a % q), (i64)q); };
-    auto mul = [](u64 a, u64 b, u64 q) { return (u64)mul_hw(a, b, (i64)q); };
-    const u64 q1 = kPrimes[0].q, q2 = kPrimes[1].q, q3 = kPrimes[2].q, n = (u64)s.n;
-    // c = v * R/n; then x2 = (c - x1)/q1 mod q2, x3 = (c - x1 - q1 x2)/(q1 q2) mod q3.
-    c1 = RootMaker(F[0]).of(mul(inv(n, q1), F[0].r1, q1));
-    RootMaker m2(F[1]), m3(F[2]);
-    d21 = m2.of(inv(q1, q2));
-    c2 = m2.of(mul(mul(inv(n, q2), F[1].r1, q2), d21.w, q2));
-    d31 = m3.of(inv(mul(q1 % q3, q2 % q3, q3), q3));
-    c3 = m3.of(mul(mul(inv(n, q3), F[2].r1, q3), d31.w, q3));
-    d32 = m3.of(inv(q2, q3));
-    u64 a = q1 % (u64)p;
-    a_s = a << R.shift;
-    b_s = (u64)mul_hw(a, q2 % (u64)p, p) << R.shift;
+    auto inverse_of = [](u64 a, u64 q) { return (u64)inverse((i64)(a % q), (i64)q); };
+    auto mul = [](u64 a, u64 b, u64 q) { return (u64)mul_hw(a % q, b % q, (i64)q); };
+    const u64 q1 = kPrimes[0].q, q2 = kPrimes[1].q, n = (u64)s.n, P = (u64)p;
+    // c = v * R/n; then x2 = (c - x1)/q1 mod q2.
+    c1 = RootMaker(F[0]).of(mul(inverse_of(n, q1), F[0].r1, q1));
+    RootMaker m2(F[1]);
+    d21 = m2.of(inverse_of(q1, q2));
+    c2 = m2.of(mul(mul(inverse_of(n, q2), F[1].r1, q2), d21.w, q2));
+    a_s = (q1 % P) << R.shift;
+    if (np < 3) return;
+    u64 Q = 1;
+    for (int k = 0; k < 3; k++) {
+      const u64 q = kPrimes[k].q, a = kPrimes[(k + 1) % 3].q, b = kPrimes[(k + 2) % 3].q;
+      e[k] = RootMaker(F[k]).of(mul(mul(inverse_of(n, q), F[k].r1, q), inverse_of(mul(a, b, q), q), q));
+      inv[k] = 1.0 / (double)q;
+      ms[k] = mul(a, b, P) << R.shift;
+      Q = mul(Q, q, P);
+    }
+    for (u64 r = 0; r < 4; r++) back[r] = (u64)neg_mod((i64)mul(r, Q, P), p) << R.shift;
   }
 
   // (x - y) mod q for x, y in [0, 2q).
@@ -605,37 +620,49 @@ struct Crt {
 
   void run(u64* const v[3], i64* Z, i64 len) const {
     // Locals: a store to Z may alias any word of *this.
-    const u64 q1 = F[0].f.q, q2 = F[1].f.q, q3 = F[2].f.q;
-    const u64 s = R.shift, d = R.d0, rv = R.v, as = a_s, bs = b_s;
-    const NttRoot k1 = c1, k2 = c2, k21 = d21, k3 = c3, k31 = d31, k32 = d32;
+    const u64 s = R.shift, d = R.d0, rv = R.v;
     const u64 *v0 = v[0], *v1 = v[1], *v2 = v[2];
-    const int np = primes;
     const i64 mm = m;
-    // One coefficient from its three residues; two per step, so that their
-    // long dependency chains overlap.
-    auto one = [&](i64 i) __attribute__((always_inline)) {
+    // S < 2^127.6, so hi(S) < 2d: one subtraction of d*2^64, then one reduction.
+    auto mod_p = [=](u128 S) __attribute__((always_inline)) {
+      return (i64)(reduce_preinv(reduce_below(hi(S), d), lo(S), rv, d) >> s);
+    };
+    // Two coefficients per step, so that their dependency chains overlap.
+    auto each = [&](auto one) __attribute__((always_inline)) {
+      i64 i = 0;
+      for (; i + 1 < len; i += 2) {
+        i64 z0 = one(i), z1 = one(i + 1);
+        Z[i] = z0, Z[i + 1] = z1;
+      }
+      if (i < len) Z[i] = one(i);
+    };
+    if (primes == 3) {
+      const u64 q1 = F[0].f.q, q2 = F[1].f.q, q3 = F[2].f.q;
+      const NttRoot k1 = e[0], k2 = e[1], k3 = e[2];
+      const double i1 = inv[0], i2 = inv[1], i3 = inv[2];
+      const u64 m1 = ms[0], m2 = ms[1], m3 = ms[2];
+      const u64 bk[4] = {back[0], back[1], back[2], back[3]};
+      each([&](i64 i) __attribute__((always_inline)) {
+        const i64 at = position(i, mm);
+        const u64 y1 = reduce_below(shoup_mul(v0[at], k1, q1), q1);
+        const u64 y2 = reduce_below(shoup_mul(v1[at], k2, q2), q2);
+        const u64 y3 = reduce_below(shoup_mul(v2[at], k3, q3), q3);
+        // r is 0, 1 or 2; a load rather than a branch on it.
+        const i64 r = (i64)((double)(i64)y1 * i1 + (double)(i64)y2 * i2 + (double)(i64)y3 * i3 + 0.5);
+        return mod_p((u128)y1 * m1 + (u128)y2 * m2 + (u128)y3 * m3 + bk[r & 3]);
+      });
+      return;
+    }
+    const u64 q1 = F[0].f.q, q2 = F[1].f.q, as = a_s;
+    const NttRoot k1 = c1, k2 = c2, k21 = d21;
+    const int np = primes;
+    each([&](i64 i) __attribute__((always_inline)) {
       const i64 at = position(i, mm);
       u64 x1 = reduce_below(shoup_mul(v0[at], k1, q1), q1);
       u128 S = (u128)x1 << s;
-      if (np >= 2) {
-        u64 x2 = diff(shoup_mul(v1[at], k2, q2), shoup_mul(x1, k21, q2), q2);
-        S += (u128)as * x2;
-        if (np == 3) {
-          u64 t = diff(shoup_mul(v2[at], k3, q3), shoup_mul(x1, k31, q3), q3);
-          u64 x3 = diff(t, shoup_mul(x2, k32, q3), q3);
-          S += (u128)bs * x3;
-        }
-      }
-      // S < 2^127.2, so hi(S) < 2d: one subtraction of d*2^64, then one reduction.
-      u64 h = reduce_below(hi(S), d);
-      return (i64)(reduce_preinv(h, lo(S), rv, d) >> s);
-    };
-    i64 i = 0;
-    for (; i + 1 < len; i += 2) {
-      i64 z0 = one(i), z1 = one(i + 1);
-      Z[i] = z0, Z[i + 1] = z1;
-    }
-    if (i < len) Z[i] = one(i);
+      if (np == 2) S += (u128)as * diff(shoup_mul(v1[at], k2, q2), shoup_mul(x1, k21, q2), q2);
+      return mod_p(S);
+    });
   }
 };
 
