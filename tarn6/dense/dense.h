@@ -390,10 +390,10 @@ inline bool toom3_ring(i64 p) { return p % 2 != 0 && p % 3 != 0; }
 // x/2 mod an odd p: x >> 1, plus half = (p >> 1) + 1 when x is odd, since
 // (x + p)/2 < p; p + 1 itself may not fit a word.
 TARN6_STEP i64 half_mod(i64 x, i64 half) { return (x >> 1) + (half & -(x & 1)); }
-// c*x mod p for a residue x and c = shoup_constant(c.w, p).
-TARN6_STEP i64 mul_constant(i64 x, NttRoot c, i64 p) {
-  return (i64)reduce_below(shoup_mul((u64)x, c, (u64)p), (u64)p);
-}
+// c*x mod p for a residue x and c = shoup_constant(c.w, p). Shoup's product
+// lies in [0, 2p), so one subtraction of p with sub_mod's sign mask brings
+// it down; that form leaves the compiler free to schedule it.
+TARN6_STEP i64 mul_constant(i64 x, NttRoot c, i64 p) { return sub_mod((i64)shoup_mul((u64)x, c, (u64)p), p, p); }
 
 // Scratch of the fast products, in words per word of the product (nA + nB - 1,
 // or 2n - 1 for a square), allocated and freed inside the call: the
