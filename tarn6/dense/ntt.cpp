@@ -1,7 +1,7 @@
 // Products by number-theoretic transforms: the exact integer product of the
 // residue arrays modulo up to three primes q < 2^62, brought back modulo p by
 // the Chinese remainder theorem. Transform lengths are 2^k, 5*2^k or 3*2^k,
-// so a product never pays for more than 1.25 times its length.
+// so a product never pays for more than 4/3 times its length.
 #include <string.h>
 
 #include "tarn6/dense/dense.h"
