@@ -415,10 +415,12 @@ void backward3_all(u64* a, i64 m, NttRoot iw3, u64 q, u64 q2) {
 //   X1, X4 = x0 + c1 a1 + c2 a2 +- (s1 b1 + s2 b2)
 //   X2, X3 = x0 + c2 a1 + c1 a2 +- (s2 b1 - s1 b2)
 // where c1 + c2 = -1/2 gives the c-terms from (a1 + a2)/4 and (c1 - c2)(a1 - a2)/2,
-// and the s-terms take three products as a complex product does.
+// and the s-terms take three products as a complex product does. The inverse
+// transform's inputs come from the length-m ones, already below 2q.
+template <bool kBelow2q>
 TARN6_STEP void radix5(u64* x, const Radix5& c, u64 q, u64 q2) {
-  const u64 x0 = reduce_below(x[0], q2), x1 = reduce_below(x[1], q2), x2 = reduce_below(x[2], q2),
-            x3 = reduce_below(x[3], q2), x4 = reduce_below(x[4], q2);
+  auto in = [q2](u64 v) { return kBelow2q ? v : reduce_below(v, q2); };
+  const u64 x0 = in(x[0]), x1 = in(x[1]), x2 = in(x[2]), x3 = in(x[3]), x4 = in(x[4]);
   const u64 a1 = reduce_below(x1 + x4, q2), b1 = reduce_below(x1 - x4 + q2, q2);
   const u64 a2 = reduce_below(x2 + x3, q2), b2 = reduce_below(x2 - x3 + q2, q2);
   const u64 s = reduce_below(a1 + a2, q2);
@@ -445,7 +447,7 @@ template <int MM, int R>
 TARN6_STEP void forward5(u64* a, i64 i, i64 m, i64 len, const Radix5& c, u64 q, u64 q2) {
   u64 x[5];
   for (int j = 0; j < 5; j++) x[slot5<MM, R>(j)] = j == 0 || i + j * m < len ? a[i + j * m] : 0;
-  radix5(x, c, q, q2);
+  radix5<false>(x, c, q, q2);
   for (int b = 0; b < 5; b++) a[i + b * m] = x[b];
 }
 
@@ -453,7 +455,7 @@ template <int MM, int R>
 TARN6_STEP void backward5(u64* a, i64 x, i64 m, const Radix5& c, u64 q, u64 q2) {
   u64 y[5];
   for (int b = 0; b < 5; b++) y[b] = a[x + b * m];
-  radix5(y, c, q, q2);
+  radix5<true>(y, c, q, q2);
   for (int j = 0; j < 5; j++) a[x + j * m] = y[slot5<MM, R>(j)];
 }
 
