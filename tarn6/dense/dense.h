@@ -366,12 +366,10 @@ struct FixedOperand {
 // 0.93 up to 400, 0.81 from 500 to 750. Squares gain later (Karatsuba's
 // square is cheaper): 1.03 to 1.08 at 65 to 110 words, 0.91 at 145, 0.90 at
 // 289 to 401, 0.85 at 801.
-// Against the transforms, Toom-3 on balanced products: 0.78 at 801 words,
-// 0.86 at 1001, 0.93 to 0.97 at 1101 to 1251, 0.89 to 0.94 at 1351 to 1451,
-// 1.00 at 1499, 1.08 at 1601; with A 1/16 longer than B 0.82 to 0.97 up to
-// 1401, but 1/4 longer and more the transforms lead by 8 to 35% from 801.
-// Squares: 0.98 at 961 words, 0.93 at 1001, 0.99 at 1025, 1.01 at 1051,
-// 1.04 to 1.06 at 1101 to 1201.
+// Against Toom-3, the transforms on balanced products take 1.08 of its time
+// at 801 and 950 words, 0.99 at 1010, 0.94 at 1040, 0.92 at 1080, 0.90 at
+// 1250 and 0.85 at 1499; with A 1/4 longer than B or more they lead from 801.
+// Squares: 1.02 to 1.08 from 800 to 1000 words, 0.98 at 1030.
 constexpr i64 kKaratsubaCrossover = 48;     // products
 constexpr i64 kKaratsubaSqrCrossover = 64;  // squares
 constexpr i64 kToom3Crossover = 64;

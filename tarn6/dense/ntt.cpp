@@ -587,8 +587,10 @@ struct Crt {
   int primes;
   i64 m;
   Field F[3] = {Field(kPrimes[0].q), Field(kPrimes[1].q), Field(kPrimes[2].q)};
+  // Garner's form, one or two primes:
   NttRoot c1, c2, d21;
   u64 a_s;  // (q1 mod p) << shift
+  // The explicit form, three primes:
   NttRoot e[3];   // R/n (Q/q_k)^-1 mod q_k
   double inv[3];  // 1/q_k
   u64 ms[3];      // (Q/q_k mod p) << shift
@@ -599,13 +601,15 @@ struct Crt {
     auto inverse_of = [](u64 a, u64 q) { return (u64)inverse((i64)(a % q), (i64)q); };
     auto mul = [](u64 a, u64 b, u64 q) { return (u64)mul_hw(a % q, b % q, (i64)q); };
     const u64 q1 = kPrimes[0].q, q2 = kPrimes[1].q, n = (u64)s.n, P = (u64)p;
-    // c = v * R/n; then x2 = (c - x1)/q1 mod q2.
-    c1 = RootMaker(F[0]).of(mul(inverse_of(n, q1), F[0].r1, q1));
-    RootMaker m2(F[1]);
-    d21 = m2.of(inverse_of(q1, q2));
-    c2 = m2.of(mul(mul(inverse_of(n, q2), F[1].r1, q2), d21.w, q2));
-    a_s = (q1 % P) << R.shift;
-    if (np < 3) return;
+    if (np < 3) {
+      // c = v * R/n; then x2 = (c - x1)/q1 mod q2.
+      c1 = RootMaker(F[0]).of(mul(inverse_of(n, q1), F[0].r1, q1));
+      RootMaker m2(F[1]);
+      d21 = m2.of(inverse_of(q1, q2));
+      c2 = m2.of(mul(mul(inverse_of(n, q2), F[1].r1, q2), d21.w, q2));
+      a_s = (q1 % P) << R.shift;
+      return;
+    }
     u64 Q = 1;
     for (int k = 0; k < 3; k++) {
       const u64 q = kPrimes[k].q, a = kPrimes[(k + 1) % 3].q, b = kPrimes[(k + 2) % 3].q;
