@@ -19,23 +19,39 @@ constexpr int64_t kToom3 = 64;
 // Toom-3 squares: 1.03-1.08 of Karatsuba's at 65-110 words, 0.91 at 145.
 constexpr int64_t kToom3Sqr = 128;
 
-// The transforms against Karatsuba and Toom-3, by the transform primes the
-// product needs (its ratio of times at the shorter operand's length, pinned,
-// both paths in one process; 2 primes at p = 2^31 - 1 and 2^50 - 27, 3 at
-// 2^63 - 25, 1 at 2^16 - 15; bench/tuning_crossovers prints the tables, bench/crossovers.md keeps the notes).
-// Products of unbalanced operands, and every product where Toom-3 cannot run:
-// 1.1n x n at 1 prime 0.99 at 100, 0.80 at 130; at 2 primes 1.00-1.04 at
-// 350, 0.92 at 400; at 3 primes 1.00 at 750, 0.96 at 825.
-constexpr int64_t transform(int primes) { return primes <= 1 ? 120 : primes == 2 ? 400 : 800; }
-// Squares where Toom-3 cannot run, and squares past Toom-3: 1 prime 1.19 at
-// 100, 0.92 at 130; 2 primes 1.00-1.01 at 400, 0.97-0.99 at 450; 3 primes
-// 0.99 at 825-900, 0.96 at 975 (0.98 at 1030 in an earlier run).
-constexpr int64_t transform_sqr(int primes) { return primes <= 1 ? 130 : primes == 2 ? 450 : 1000; }
-constexpr int64_t transform_toom3_sqr(int primes) { return primes <= 1 ? 130 : primes == 2 ? 450 : 1040; }
+// The transforms against Karatsuba and Toom-3, by the engine and by the
+// transform primes the product needs (its ratio of times at the shorter
+// operand's length, pinned, both paths in one process; bench/tuning_crossovers
+// prints the tables, bench/crossovers.md keeps the notes). The portable
+// engine needs 1 prime at p = 2^16 - 15, 2 at 2^31 - 1 and 2^50 - 27, 3 at
+// 2^63 - 25; the vector engine 1 at 2^16 - 15, 2 at 2^31 - 1, 3 at 2^50 - 27
+// and 2^63 - 25 (4 only past about 2^22 terms).
+namespace detail {
+constexpr int64_t pick(int primes, int64_t one, int64_t two, int64_t three, int64_t four) {
+  return primes <= 1 ? one : primes == 2 ? two : primes == 3 ? three : four;
+}
+}  // namespace detail
+// Products of unbalanced operands, and every product where Toom-3 cannot run.
+// Portable: 1.1n x n at 1 prime 0.99 at 100, 0.80 at 130; at 2 primes
+// 1.00-1.04 at 350, 0.92 at 400; at 3 primes 1.00 at 750, 0.96 at 825.
+constexpr int64_t transform(int primes, bool vector) {
+  return vector ? detail::pick(primes, 100, 150, 250, 400) : detail::pick(primes, 120, 400, 800, 800);
+}
+// Squares where Toom-3 cannot run, and squares past Toom-3. Portable: 1 prime
+// 1.19 at 100, 0.92 at 130; 2 primes 1.00-1.01 at 400, 0.97-0.99 at 450; 3
+// primes 0.99 at 825-900, 0.96 at 975 (0.98 at 1030 in an earlier run).
+constexpr int64_t transform_sqr(int primes, bool vector) {
+  return vector ? detail::pick(primes, 100, 150, 250, 400) : detail::pick(primes, 130, 450, 1000, 1000);
+}
+constexpr int64_t transform_toom3_sqr(int primes, bool vector) {
+  return vector ? detail::pick(primes, 100, 150, 250, 400) : detail::pick(primes, 130, 450, 1040, 1040);
+}
 // Nearly balanced products (the longer at most 1/16 longer) stay with Toom-3
-// up to here: 1 prime 1.07 at 100, 0.79 at 130; 2 primes 1.04-1.14 at 350,
-// 0.89-0.94 at 400; 3 primes 1.01 at 825, 0.99 at 900, 0.97 at 975.
-constexpr int64_t transform_toom3(int primes) { return primes <= 1 ? 120 : primes == 2 ? 400 : 1000; }
+// up to here. Portable: 1 prime 1.07 at 100, 0.79 at 130; 2 primes 1.04-1.14
+// at 350, 0.89-0.94 at 400; 3 primes 1.01 at 825, 0.99 at 900, 0.97 at 975.
+constexpr int64_t transform_toom3(int primes, bool vector) {
+  return vector ? detail::pick(primes, 100, 150, 250, 400) : detail::pick(primes, 120, 400, 1000, 1000);
+}
 // Below this the top words of a product wrapped past a transform length are
 // costed as kWrapCost/10 points each: 1000 x 1000 onto 1536 points lost 7% at 12.
 constexpr int64_t kWrapCost = 18;

@@ -96,7 +96,8 @@ bool KeptOperand::cyclic(const KeptOperand* o, const i64* U, i64 nU, const i64* 
   const i64 words = (np + (o ? 1 : 0)) * s.n, stride = s.n + transform_roots_words(s);
   if (!S.fits(words)) return false;
   u64* W = (u64*)S.take(words);
-  u64* res[kMaxTransformPrimes] = {W, W + s.n, W + 2 * s.n};
+  u64* res[kMaxTransformPrimes];
+  for (int k = 0; k < kMaxTransformPrimes; k++) res[k] = W + min2(k, np - 1) * s.n;
   u64* other = W + np * s.n;
   Transform t(s, np, M_->p);
   for (int k = 0; k < np; k++) {

@@ -25,7 +25,7 @@ TransformShape product_shape(i64 nA, i64 nB, int np, i64* e) {
   *e = 0;
   if (below.n >= nA && below.n >= nB) {
     const i64 top = len - below.n, b = transform_cost(below);
-    const i64 top_cost = top < tuning::transform(np) ? top * tuning::kWrapCost * (b / below.n) / 10
+    const i64 top_cost = top < tuning::transform(np, vector_transforms()) ? top * tuning::kWrapCost * (b / below.n) / 10
                                                      : transform_cost(transform_shape(2 * top - 1));
     if (b + top_cost <= transform_cost(above)) {
       *e = top;
@@ -41,13 +41,14 @@ enum class Path { kClassical, kKaratsuba, kTransform };
 // crossover; other shapes fill a transform better than their split pieces do.
 Path mul_path(i64 nA, i64 nB, int np, bool toom) {
   if (nB < tuning::kKaratsuba) return Path::kClassical;
-  const bool toom_past = toom && 16 * (nA - nB) <= nB && nB < tuning::transform_toom3(np);
-  if (nB >= tuning::transform(np) && !toom_past) return Path::kTransform;
+  const bool toom_past = toom && 16 * (nA - nB) <= nB && nB < tuning::transform_toom3(np, vector_transforms());
+  if (nB >= tuning::transform(np, vector_transforms()) && !toom_past) return Path::kTransform;
   return Path::kKaratsuba;
 }
 Path sqr_path(i64 n, int np, bool toom) {
   if (n < tuning::kKaratsubaSqr) return Path::kClassical;
-  if (n >= (toom ? tuning::transform_toom3_sqr(np) : tuning::transform_sqr(np))) return Path::kTransform;
+  const bool v = vector_transforms();
+  if (n >= (toom ? tuning::transform_toom3_sqr(np, v) : tuning::transform_sqr(np, v))) return Path::kTransform;
   return Path::kKaratsuba;
 }
 
@@ -108,7 +109,8 @@ void transform_product(const i64* A, i64 nA, const i64* B, i64 nB, i64* Z, int n
       mul(A + nA - e, e, B + nB - e, e, H, M, S);
   }
   u64* W = (u64*)S.take(np * s.n + (square ? 0 : s.n) + transform_roots_words(s));
-  u64* res[kMaxTransformPrimes] = {W, W + s.n, W + 2 * s.n};
+  u64* res[kMaxTransformPrimes];
+  for (int k = 0; k < kMaxTransformPrimes; k++) res[k] = W + min2(k, np - 1) * s.n;
   u64* other = W + np * s.n;
   u64* T = other + (square ? 0 : s.n);
   Transform t(s, np, p);
@@ -256,7 +258,8 @@ void mulmid(const i64* A, i64 nA, const i64* B, i64 nB, i64 lo, i64 n, i64* Z, c
 // it is the cheaper count of transform points.
 bool mul_sum_fuses(int64_t nU, int64_t nA, int64_t nV, int64_t nB, int64_t p) {
   const int np = sum_primes(nU, nA, nV, nB, p);
-  if (min2(nU, nA) < tuning::transform(np) || min2(nV, nB) < tuning::transform(np)) return false;
+  const i64 cross = tuning::transform(np, vector_transforms());
+  if (min2(nU, nA) < cross || min2(nV, nB) < cross) return false;
   const i64 nz = max2(nU + nA, nV + nB) - 1;
   i64 e1, e2;
   const i64 apart = 3 * (product_shape(nU, nA, transform_primes(min2(nU, nA), p), &e1).n +
@@ -278,7 +281,8 @@ void mul_sum(const i64* U, i64 nU, const i64* A, i64 nA, const i64* V, i64 nV, c
     if (S.fits(fused_need(nz, np))) {
       const TransformShape s = transform_shape(nz);
       u64* W = (u64*)S.take(fused_need(nz, np));
-      u64* res[kMaxTransformPrimes] = {W, W + s.n, W + 2 * s.n};
+      u64* res[kMaxTransformPrimes];
+      for (int k = 0; k < kMaxTransformPrimes; k++) res[k] = W + min2(k, np - 1) * s.n;
       u64 *fA = W + np * s.n, *fB = fA + s.n, *fV = fB + s.n, *T = fV + s.n;
       Transform t(s, np, p);
       for (int k = 0; k < np; k++) {

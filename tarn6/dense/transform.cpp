@@ -2,6 +2,7 @@
 // of lengths 2^k, 3*2^k and 5*2^k, and the remainder step back to p.
 #include "tarn6/dense/transform.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 namespace tarn6 {
@@ -560,10 +561,34 @@ void load(u64* a, const i64* A, i64 len, const TransformShape& s) {
 
 }  // namespace
 
-// The shortest of 2^k, 5*2^k and 3*2^k holding len words.
+namespace {
+// -1 until first asked; then 1 for the vector engine, 0 for the portable one.
+int engine_choice = -1;
+int choose_engine() {
+  const char* e = getenv("TARN6_TRANSFORM");
+  return vector::available() && !(e && strcmp(e, "portable") == 0) ? 1 : 0;
+}
+}  // namespace
+
+bool vector_transforms() {
+  int c = __atomic_load_n(&engine_choice, __ATOMIC_RELAXED);
+  if (c < 0) {
+    c = choose_engine();
+    __atomic_store_n(&engine_choice, c, __ATOMIC_RELAXED);
+  }
+  return c == 1;
+}
+bool vector_transforms_available() { return vector::available(); }
+void force_portable_transforms(bool portable) {
+  __atomic_store_n(&engine_choice, portable || !vector::available() ? 0 : 1, __ATOMIC_RELAXED);
+}
+
+// The shortest of 2^k, 5*2^k and 3*2^k holding len words (2^k on the vector engine).
 TransformShape transform_shape(i64 len) {
   i64 m = 1;
   while (m < len) m <<= 1;
+  if (vector_transforms())
+    return m >= 64 && 3 * (m / 4) >= len ? TransformShape{3 * (m / 4), m / 4, 3} : TransformShape{m, m, 1};
   if (m >= 16 && 5 * (m / 8) >= len) return TransformShape{5 * (m / 8), m / 8, 5};
   if (m >= 8 && 3 * (m / 4) >= len) return TransformShape{3 * (m / 4), m / 4, 3};
   return TransformShape{m, m, 1};
@@ -573,6 +598,8 @@ TransformShape transform_shape(i64 len) {
 TransformShape transform_shape_below(i64 len) {
   i64 m = 1;
   while (2 * m < len) m <<= 1;  // m < len <= 2m
+  if (vector_transforms())
+    return m >= 32 && 3 * (m / 2) < len ? TransformShape{3 * (m / 2), m / 2, 3} : TransformShape{m, m, 1};
   if (m >= 4 && 3 * (m / 2) < len) return TransformShape{3 * (m / 2), m / 2, 3};
   if (m >= 8 && 5 * (m / 4) < len) return TransformShape{5 * (m / 4), m / 4, 5};
   return TransformShape{m, m, 1};
@@ -588,6 +615,7 @@ i64 transform_cost(const TransformShape& s) {
 
 // Primes needed for coefficients up to terms * (p-1)^2.
 int transform_primes(i64 terms, i64 p) {
+  if (vector_transforms()) return vector::primes_for(terms, p);
   u128 top = (u128)(u64)(p - 1) * (u64)(p - 1), bound;
   if (__builtin_mul_overflow(top, (u128)(u64)terms, &bound)) return 3;
   if (bound < kPrimes[0].q) return 1;
@@ -607,8 +635,20 @@ i64 transform_roots_words(const TransformShape& s) { return table_words(s); }
 // sum y_k/q_k, which the doubles give: c < 2^158 against Q > 2^185 puts that
 // sum within 2^-27 above r, and their error is below 2^-49. Fewer primes take
 // Garner's form, whose digits need no such margin.
-Transform::Transform(const TransformShape& s, int np, i64 p) : s_(s), primes_(np), R_(make_recip1((u64)p)) {
-  for (int k = 0; k < kMaxTransformPrimes; k++) {
+// The portable engine takes the vector engine's count of primes when a shape
+// is too short for that one: its primes are larger, so as many hold more.
+Transform::Transform(const TransformShape& s, int np, i64 p)
+    : s_(s),
+      primes_(np),
+      vector_((s.radix == 1 || s.radix == 3) && s.m >= vector::kMinLength && vector_transforms()),
+      R_(make_recip1((u64)p)) {
+  if (vector_) {
+    vector::init(V_, s.m, s.radix, np, p);
+    return;
+  }
+  if (primes_ > kPortablePrimes) primes_ = kPortablePrimes;
+  np = primes_;
+  for (int k = 0; k < kPortablePrimes; k++) {
     F_[k] = make_field(kPrimes[k].q);
     roots_[k] = Roots{};
   }
@@ -635,24 +675,44 @@ Transform::Transform(const TransformShape& s, int np, i64 p) : s_(s), primes_(np
   for (u64 r = 0; r < 4; r++) back_[r] = (u64)neg_mod((i64)mul(r, Q, P), p) << R_.shift;
 }
 
-void Transform::make_roots(int k, u64* T) { roots_[k] = build_roots(T, s_, F_[k], k); }
-void Transform::use_roots(int k, const u64* T) { roots_[k] = view_roots(T, s_, F_[k], k); }
+// On the portable engine a prime past its three has nothing to do.
+void Transform::make_roots(int k, u64* T) {
+  if (vector_) return vector::make_roots(V_, k, T);
+  if (k < primes_) roots_[k] = build_roots(T, s_, F_[k], k);
+}
+void Transform::use_roots(int k, const u64* T) {
+  if (vector_) return vector::use_roots(V_, k, T);
+  if (k < primes_) roots_[k] = view_roots(T, s_, F_[k], k);
+}
 
 void Transform::forward(int k, u64* a, const i64* A, i64 len) const {
+  if (vector_) return vector::forward(V_, k, a, A, len);
+  if (k >= primes_) return;
   load(a, A, len, s_);
   transform_forward(a, s_, len, roots_[k], F_[k].f);
 }
 void Transform::forward_kept(int k, u64* a, const i64* A, i64 len) const {
   forward(k, a, A, len);
+  if (vector_ || k >= primes_) return;  // the vector products reduce both sides
   const u64 q2 = F_[k].f.q2;
   for (i64 i = 0; i < s_.n; i++) a[i] = reduce_below(a[i], q2);
 }
-void Transform::pointwise(int k, u64* a, const u64* b) const { mul_points(a, b, s_.n, F_[k].f); }
-void Transform::pointwise_square(int k, u64* a) const { square_points(a, s_.n, F_[k].f); }
-void Transform::pointwise_sum(int k, u64* a, const u64* b, const u64* c, const u64* d) const {
-  sum_points(a, b, c, d, s_.n, F_[k].f);
+void Transform::pointwise(int k, u64* a, const u64* b) const {
+  if (vector_) return vector::pointwise(V_, k, a, b);
+  if (k < primes_) mul_points(a, b, s_.n, F_[k].f);
 }
-void Transform::backward(int k, u64* a) const { transform_backward(a, s_, roots_[k], F_[k].f); }
+void Transform::pointwise_square(int k, u64* a) const {
+  if (vector_) return vector::pointwise_square(V_, k, a);
+  if (k < primes_) square_points(a, s_.n, F_[k].f);
+}
+void Transform::pointwise_sum(int k, u64* a, const u64* b, const u64* c, const u64* d) const {
+  if (vector_) return vector::pointwise_sum(V_, k, a, b, c, d);
+  if (k < primes_) sum_points(a, b, c, d, s_.n, F_[k].f);
+}
+void Transform::backward(int k, u64* a) const {
+  if (vector_) return vector::backward(V_, k, a);
+  if (k < primes_) transform_backward(a, s_, roots_[k], F_[k].f);
+}
 
 namespace {
 
@@ -712,6 +772,7 @@ __attribute__((noinline)) void crt_run(const CrtForm c, const u64* v0, const u64
 }  // namespace
 
 void Transform::to_residues(u64* const v[kMaxTransformPrimes], i64 from, i64 count, i64* Z) const {
+  if (vector_) return vector::to_residues(V_, v, from, count, Z);
   CrtForm c{};
   c.s = R_.shift, c.d = R_.d0, c.rv = R_.v, c.m = s_.m;
   c.q1 = F_[0].f.q, c.q2 = F_[1].f.q, c.q3 = F_[2].f.q;

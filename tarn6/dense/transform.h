@@ -1,12 +1,16 @@
-// Internal: the transform engine. Number-theoretic transforms modulo up to
-// three primes q < 2^62 of lengths 2^k, 3*2^k and 5*2^k, the pointwise
-// products, and the Chinese remainder step back to residues modulo p. It
-// works on word buffers and a shape, and calls nothing above it: the
-// products, the kept operands and the division are built on this interface.
+// Internal: the transform engine. Number-theoretic transforms, the pointwise
+// products, and the Chinese remainder step back to residues modulo p, on one
+// of two engines: the portable one (up to three primes q < 2^62, lengths
+// 2^k, 3*2^k and 5*2^k) and, where the processor has AVX2 and FMA, the
+// vector one (up to four primes q < 2^50, lengths 2^k and 3*2^k with 2^k
+// from 16; shorter shapes run on the portable one). It works on word buffers and a shape, and
+// calls nothing above it: the products, the kept operands and the division
+// are built on this interface.
 #pragma once
 #include <stdint.h>
 
 #include "tarn6/dense/dense.h"
+#include "tarn6/dense/transform_vector.h"
 
 namespace tarn6 {
 
@@ -20,7 +24,17 @@ struct NttRoot {
 TARN6_INLINE u64 shoup_mul(u64 x, NttRoot r, u64 q) { return x * r.w - hi((u128)x * r.wp) * q; }
 constexpr NttRoot shoup_constant(u64 w, u64 q) { return NttRoot{w, (u64)(((u128)w << 64) / q)}; }
 
-// A transform length: n = m, 3m or 5m with m a power of two.
+// Whether the transforms run on the vector engine: the processor has AVX2 and
+// FMA and neither the environment (TARN6_TRANSFORM=portable, read once) nor
+// a test has asked for the portable one. Every choice below follows it, so
+// it changes only between calls.
+bool vector_transforms();
+bool vector_transforms_available();
+// For tests: the portable engine from now on (true), or the processor's.
+void force_portable_transforms(bool portable);
+
+// A transform length: n = m, 3m or 5m with m a power of two (m or 3m on the
+// vector engine).
 struct TransformShape {
   i64 n;      // transform length
   i64 m;      // power-of-two part
@@ -35,8 +49,9 @@ TransformShape transform_shape_below(i64 len);
 i64 transform_cost(const TransformShape& s);
 
 // How many transform primes the exact coefficients need when each sums at
-// most `terms` products of residues modulo p: 1, 2 or 3.
-constexpr int kMaxTransformPrimes = 3;
+// most `terms` products of residues modulo p: 1, 2 or 3 (4 on the vector
+// engine, past about 2^22 terms at p near 2^63).
+constexpr int kMaxTransformPrimes = 4;
 int transform_primes(i64 terms, i64 p);
 
 // Words of one prime's roots beside its buffers (the longer transforms
@@ -70,6 +85,7 @@ struct Roots {
 // transforms of that prime run.
 class Transform {
  public:
+  // On the vector engine when it is on and takes the shape.
   Transform(const TransformShape& s, int primes, i64 p);
 
   const TransformShape& shape() const { return s_; }
@@ -96,10 +112,13 @@ class Transform {
   void to_residues(u64* const v[kMaxTransformPrimes], i64 from, i64 count, i64* Z) const;
 
  private:
+  static constexpr int kPortablePrimes = 3;
   TransformShape s_;
   int primes_;
-  engine::Field F_[kMaxTransformPrimes];
-  engine::Roots roots_[kMaxTransformPrimes];
+  bool vector_;
+  vector::Form V_;
+  engine::Field F_[kPortablePrimes];
+  engine::Roots roots_[kPortablePrimes];
   // Garner's form, one or two primes:
   NttRoot c1_{}, c2_{}, d21_{};
   u64 a_s_ = 0;  // (q1 mod p) << shift

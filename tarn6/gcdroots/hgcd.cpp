@@ -39,7 +39,10 @@ constexpr Wanted kLastCofactorOfB{{{false, false}, {false, true}}, false};
 // Operands shorter than this are not worth keeping transformed for the two
 // rows of a product by a matrix: the transforms' own crossover (one
 // transform saved per product), at the primes that p needs at that length.
-i64 kept_min(const Modulus& M) { return tuning::transform(transform_primes(tuning::transform(3), M.p)); }
+i64 kept_min(const Modulus& M) {
+  const bool v = vector_transforms();
+  return tuning::transform(transform_primes(tuning::transform(3, v), M.p), v);
+}
 
 int32_t product(const Modulus& M, Scratch S, const i64* a, int32_t da, const i64* b, int32_t db, i64* z) {
   if (da < 0 || db < 0) return -1;

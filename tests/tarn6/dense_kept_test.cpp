@@ -108,7 +108,7 @@ TEST(Kept, WrappedKeptOperand) {
       ASSERT_TRUE(fixed.init_wrapped(b.data(), nB));
       const int64_t L = fixed.wrap();
       EXPECT_GE(L, nB);
-      EXPECT_LT(2 * L, 3 * nB);
+      EXPECT_LT(tarn6::vector_transforms() ? L : 2 * L, tarn6::vector_transforms() ? 2 * nB : 3 * nB);
       for (int64_t nA : {(int64_t)1, nB - 1, L}) {
         V a = fill(rng, nA, p, nA == L ? 2 : 0), full = classical_mul(a, b, p), folded(L, 0);
         for (size_t k = 0; k < full.size(); k++)

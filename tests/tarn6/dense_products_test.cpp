@@ -32,8 +32,9 @@ std::vector<std::pair<int64_t, int64_t>> product_lengths() {
       {K - 1, K - 1}, {K, K}, {K + 1, K}, {2 * K + 1, K}, {5 * K, K + 3}, {N - 1, N - 1}, {N, N},
       {N + 1, N}, {3 * N, N}, {1, 2500}, {2500, 1}, {2, 1800}, {K - 1, 2000}, {N, 2300}, {1200, 1149}};
   // Moduli that need fewer primes leave the Karatsuba range sooner.
-  for (int np = 1; np < tarn6::kMaxTransformPrimes; np++) {
-    const int64_t T = tarn6::tuning::transform(np), B = tarn6::tuning::transform_toom3(np);
+  for (int np = 1; np <= tarn6::kMaxTransformPrimes; np++)
+    for (bool v : {false, true}) {
+    const int64_t T = tarn6::tuning::transform(np, v), B = tarn6::tuning::transform_toom3(np, v);
     for (auto s : std::vector<std::pair<int64_t, int64_t>>{{T - 1, T - 1}, {T, T}, {T + 1, T}, {3 * T, T}, {B - 1, B},
                                                            {B + 1, B + 1}})
       l.push_back(s);
@@ -72,8 +73,9 @@ TEST(FastProducts, SquaresMatchClassical) {
   const int64_t K = kKaratsubaSqrCrossover, N = kNttSqrCrossover;
   for (int64_t p : primes())
     for (int64_t n : {K - 1, K, K + 1, 3 * K, N - 1, N, N + 1, (int64_t)769, (int64_t)1024, (int64_t)1025,
-                      (int64_t)1537, (int64_t)2049, tarn6::tuning::transform_sqr(1) - 1, tarn6::tuning::transform_sqr(1),
-                      tarn6::tuning::transform_toom3_sqr(2) - 1, tarn6::tuning::transform_toom3_sqr(2)})
+                      (int64_t)1537, (int64_t)2049, tarn6::tuning::transform_sqr(1, false) - 1, tarn6::tuning::transform_sqr(1, false),
+                      tarn6::tuning::transform_toom3_sqr(2, false) - 1, tarn6::tuning::transform_toom3_sqr(2, false),
+                      tarn6::tuning::transform_sqr(2, true) - 1, tarn6::tuning::transform_sqr(3, true) + 1})
       for (int kind = 0; kind < 3; kind++) {
         V a = fill(rng, n, p, kind);
         V want = classical_sqr(a, p);
@@ -269,13 +271,14 @@ TEST(FastProducts, SumsOfTwoProducts) {
   }
   EXPECT_GT(fused, 0);  // the shapes of one transform length take the fused path
   // Below the crossover the caller forms the products itself.
-  V u = fill(rng, kNttCrossover - 1, P63, 0), a = fill(rng, 3000, P63, 0), z(4000);
-  EXPECT_FALSE(tarn6::mul_sum_fuses(kNttCrossover - 1, 3000, 3000, kNttCrossover - 1, P63));
+  const int64_t below = tarn6::tuning::transform(tarn6::transform_primes(6000, P63), tarn6::vector_transforms()) - 1;
+  V u = fill(rng, below, P63, 0), a = fill(rng, 3000, P63, 0), z(4000);
+  EXPECT_FALSE(tarn6::mul_sum_fuses(below, 3000, 3000, below, P63));
   const tarn6::Modulus M = tarn6::make_modulus(P63);
   tarn6::KeptOperand fa, fb;
-  Region kr(tarn6::KeptOperand::pair_scratch(kNttCrossover - 1, 3000, 4000, M)), pr(1 << 16);
+  Region kr(tarn6::KeptOperand::pair_scratch(below, 3000, 4000, M)), pr(1 << 16);
   tarn6::Scratch ks = kr.get();
-  EXPECT_FALSE(fa.init_pair(fb, u.data(), kNttCrossover - 1, a.data(), 3000, 4000, kNttCrossover, M, ks));
+  EXPECT_FALSE(fa.init_pair(fb, u.data(), below, a.data(), 3000, 4000, below + 1, M, ks));
   EXPECT_FALSE(fa.mul_sum(fb, a.data(), 10, a.data(), 10, z.data(), 3009, pr.get()));
 }
 

@@ -44,8 +44,13 @@ TEST(Transform, ShapesHoldTheirLengths) {
     const TransformShape s = tarn6::transform_shape(len);
     EXPECT_GE(s.n, len);
     EXPECT_EQ(s.n, s.m * s.radix);
-    if (len >= 16) {
+    // A product never pays for more than 4/3 of its length on the portable
+    // engine (2^k, 5*2^k, 3*2^k), 3/2 on the vector one (2^k, 3*2^k).
+    if (len >= 16 && !tarn6::vector_transforms()) {
       EXPECT_LE(3 * s.n, 4 * len + 12) << len;
+    }
+    if (len >= 64 && tarn6::vector_transforms()) {
+      EXPECT_LE(2 * s.n, 3 * len + 12) << len;
     }
     if (len >= 2) {
       EXPECT_LT(tarn6::transform_shape_below(len).n, len);
@@ -132,3 +137,82 @@ TEST(Transform, SquaresAndSumsMatchClassical) {
 }
 
 }  // namespace
+
+// The vector engine against the portable one and the classical product, in
+// one process: forced transform products and the dispatch by size, on every
+// transform length the products reach here (static and extended roots), at
+// the primes where the counts of primes change and with all words p - 1.
+TEST(VectorEngine, ProductsMatchPortableAndClassical) {
+  if (!tarn6::vector_transforms_available()) GTEST_SKIP() << "no AVX2 and FMA here: the vector engine is not run";
+  struct Restore {
+    ~Restore() { tarn6::force_portable_transforms(false); }
+  } restore;
+  support::Rng rng(2111);
+  const int64_t moduli[] = {2, 3, 7, 101, 32749, 2147483647LL, 1125899906842597LL /* below 2^50 */,
+                            4611686018427387847LL /* below 2^62 */, P63};
+  auto product = [](const V& a, const V& b, int64_t p, bool forced, bool portable) {
+    tarn6::force_portable_transforms(portable);
+    const tarn6::Modulus M = tarn6::make_modulus(p);
+    const int64_t nA = (int64_t)a.size(), nB = (int64_t)b.size();
+    const bool square = &a == &b;
+    Region r(forced ? tarn6::forced_transform_scratch(nA, nB, square, M) : tarn6::mul_scratch(nA, nB));
+    V z(nA + nB - 1);
+    if (forced)
+      tarn6::forced_transform(a.data(), nA, square ? nullptr : b.data(), nB, z.data(), M, r.get());
+    else if (square)
+      tarn6::sqr(a.data(), nA, z.data(), M, r.get());
+    else
+      tarn6::mul(a.data(), nA, b.data(), nB, z.data(), M, r.get());
+    return z;
+  };
+  for (int64_t p : moduli)
+    for (auto [nA, nB] : std::vector<std::pair<int64_t, int64_t>>{
+             {1, 1}, {9, 8}, {16, 1}, {17, 16}, {33, 32}, {100, 29}, {129, 128}, {257, 256}, {300, 301},
+             {769, 768}, {1025, 1024}, {1500, 37}, {2049, 2048}, {3073, 3072}, {4097, 4096}, {6000, 6001}}) {
+      SCOPED_TRACE(testing::Message() << "p=" << p << " nA=" << nA << " nB=" << nB);
+      for (int kind : {0, 1}) {
+        const V a = fill(rng, nA, p, kind), b = fill(rng, nB, p, kind);
+        const V want = nA * nB <= 1 << 20 ? classical_mul(a, b, p) : product(a, b, p, true, true);
+        EXPECT_EQ(product(a, b, p, true, false), want);
+        EXPECT_EQ(product(a, b, p, false, false), want);
+        if (nA == nB) {
+          EXPECT_EQ(product(a, a, p, true, false), product(a, a, p, true, true));
+        }
+      }
+    }
+  // Extended roots (past 8192 points) and four primes' worth of terms are
+  // reached only by long products: vector against portable.
+  for (int64_t p : {(int64_t)3, (int64_t)2147483647LL, P63}) {
+    const V a = fill(rng, 13000, p, 0), b = fill(rng, 13000, p, 1);
+    EXPECT_EQ(product(a, b, p, true, false), product(a, b, p, true, true)) << p;
+  }
+}
+
+// In place (Z = A, Z = B) and with scratch too short for the transforms, the
+// vector engine's products give the classical words.
+TEST(VectorEngine, AliasedAndRefusedProducts) {
+  if (!tarn6::vector_transforms_available()) GTEST_SKIP() << "no AVX2 and FMA here: the vector engine is not run";
+  tarn6::force_portable_transforms(false);
+  support::Rng rng(2112);
+  for (int64_t p : {(int64_t)2, (int64_t)2147483647LL, P63}) {
+    const tarn6::Modulus M = tarn6::make_modulus(p);
+    const int64_t n = 1200;
+    const V a = fill(rng, n, p, 0), b = fill(rng, n, p, 1), want = classical_mul(a, b, p);
+    for (int alias = 0; alias < 2; alias++) {
+      V za = a, zb = b;
+      za.resize(2 * n - 1), zb.resize(2 * n - 1);
+      Region r(tarn6::mul_scratch(n, n));
+      if (alias == 0)
+        tarn6::mul(za.data(), n, b.data(), n, za.data(), M, r.get());
+      else
+        tarn6::mul(a.data(), n, zb.data(), n, zb.data(), M, r.get());
+      EXPECT_EQ(alias == 0 ? za : zb, want) << p;
+    }
+    for (int64_t words : {(int64_t)0, n, 3 * n}) {
+      Region r(words);
+      V z(2 * n - 1);
+      tarn6::mul(a.data(), n, b.data(), n, z.data(), M, r.get());
+      EXPECT_EQ(z, want) << p << " " << words;
+    }
+  }
+}

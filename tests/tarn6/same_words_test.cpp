@@ -243,9 +243,10 @@ TEST(SameWords, ProductsAcrossCrossovers) {
       {Ts - 1, Ts}, {Ts, Ts + 1}, {1200, 1275}, {1200, 1276}, {1200, 1300}, {1280, 1281}, {1281, 1281}};
   // The transform crossovers at each count of primes: unbalanced, nearly
   // balanced (within 1/16, where Toom-3 stays longer) and squares.
-  for (int np = 1; np <= 3; np++) {
-    const int T = (int)tuning::transform(np), B = (int)tuning::transform_toom3(np);
-    const int S = (int)tuning::transform_toom3_sqr(np), Sn = (int)tuning::transform_sqr(np);
+  for (int np = 1; np <= 4; np++)
+    for (bool v : {false, true}) {
+    const int T = (int)tuning::transform(np, v), B = (int)tuning::transform_toom3(np, v);
+    const int S = (int)tuning::transform_toom3_sqr(np, v), Sn = (int)tuning::transform_sqr(np, v);
     for (auto l : std::vector<std::pair<int, int>>{{T - 1, T - 1}, {T, T}, {T + 1, 3 * T}, {B - 1, B},
                                                    {B, B}, {B + 1, B + 1}, {B, B + B / 16 + 1}, {S - 1, S - 1},
                                                    {S, S}, {Sn, Sn}})
@@ -754,8 +755,8 @@ TEST(SameWords, RandomSweep) {
   Rng rng(sweep_seed());
   const V moduli = all_moduli();
   const int bases[] = {(int)tuning::kKaratsuba,   (int)tuning::kKaratsubaSqr, (int)tuning::kToom3Sqr,
-                       tuning::kBerlekampMasseyHalf, (int)tuning::transform(2),  (int)tuning::transform(3),
-                       (int)tuning::transform_toom3(3), 1024, tuning::kNewtonDivision, 1536};
+                       tuning::kBerlekampMasseyHalf, (int)tuning::transform(2, false),  (int)tuning::transform(3, false),
+                       (int)tuning::transform_toom3(3, false), 1024, tuning::kNewtonDivision, 1536};
   auto near = [&](int lo) {
     return bases[rng.range(0, 9)] + rng.range(-3, 3) + (lo > 0 ? rng.range(0, lo) : 0);
   };

@@ -52,7 +52,7 @@ TEST(PolLambda, MatchesTheProductOfLinearFactors) {
   for (int64_t p : support::primes()) {
     for (int rep = 0; rep < 62; rep++) {
       // The last two reach the transforms of the products (halves past their crossover).
-      const int big = 2 * (int)tarn6::tuning::transform(3);
+      const int big = 2 * (int)tarn6::tuning::transform(3, false);
       int n = rep < 8 ? rep : rep >= 60 ? rng.range(big, big + 1000) : rng.range(0, 300);
       std::vector<int64_t> m(n);
       for (auto& x : m) x = rng.residue(p);  // repeats and zeros allowed
@@ -78,7 +78,7 @@ TEST(PolLambda, ScratchIsLeftHoldingTheRootsHalves) {
   support::Rng rng(46);
   const int x = tarn6::tuning::kTreeLeaf;
   for (int64_t p : {(int64_t)101, support::P63}) {
-    for (int n : {3, 4, 5, x, x + 1, 2 * x + 1, 4 * (int)tarn6::tuning::transform(3) + 1}) {
+    for (int n : {3, 4, 5, x, x + 1, 2 * x + 1, 4 * (int)tarn6::tuning::transform(3, false) + 1}) {
       SCOPED_TRACE(::testing::Message() << "p=" << p << " n=" << n);
       std::vector<int64_t> m(n);
       for (auto& a : m) a = rng.residue(p);
@@ -241,7 +241,7 @@ TEST(Vander, TreeSolveGivesTheQuadraticWords) {
   // product's bound so that siblings at two depths take kept transforms: one
   // size there, at the smallest and the largest prime (the reference is
   // quadratic).
-  const int big = (int)std::max<int64_t>(2 * tarn6::tuning::transform(3), 4 * tarn6::tuning::kMiddleClassical) + 100;
+  const int big = (int)std::max<int64_t>(2 * tarn6::tuning::transform(3, false), 4 * tarn6::tuning::kMiddleClassical) + 100;
   int rep = 0;
   for (int64_t p : support::primes()) {
     std::vector<int> ns = sizes;
