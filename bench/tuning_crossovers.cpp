@@ -35,10 +35,19 @@ struct Modulus63 {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? atoi(argv[1]) : 9;
-  const Modulus63 moduli[] = {{65521, "2^16 - 15", 70, 250, 30},
-                              {2147483647LL, "2^31 - 1", 250, 600, 50},
-                              {(1LL << 50) - 27, "2^50 - 27", 250, 600, 50},
-                              {9223372036854775783LL, "2^63 - 25", 600, 1300, 75}};
+  // The engine the library chose (TARN6_TRANSFORM=portable for the other):
+  // its crossovers lie lower on the vector engine.
+  const bool vector = vector_transforms();
+  printf("%s engine\n", vector ? "vector" : "portable");
+  const Modulus63 portable[] = {{65521, "2^16 - 15", 70, 250, 30},
+                                {2147483647LL, "2^31 - 1", 250, 600, 50},
+                                {(1LL << 50) - 27, "2^50 - 27", 250, 600, 50},
+                                {9223372036854775783LL, "2^63 - 25", 600, 1300, 75}};
+  const Modulus63 vectors[] = {{65521, "2^16 - 15", 40, 200, 20},
+                               {2147483647LL, "2^31 - 1", 60, 260, 25},
+                               {(1LL << 50) - 27, "2^50 - 27", 80, 400, 40},
+                               {9223372036854775783LL, "2^63 - 25", 80, 400, 40}};
+  const Modulus63* const moduli = vector ? vectors : portable;
   struct Shape {
     const char* name;
     int num, den;  // nA = n * num / den
@@ -47,7 +56,8 @@ int main(int argc, char** argv) {
   const Shape shapes[] = {{"n x n", 1, 1, false}, {"1.1n x n", 11, 10, false}, {"1.5n x n", 3, 2, false},
                           {"3n x n", 3, 1, false}, {"square", 1, 1, true}};
   uint64_t state = 88172645463325252ULL;
-  for (const Modulus63& mod : moduli) {
+  for (int which = 0; which < 4; which++) {
+    const Modulus63& mod = moduli[which];
     const Modulus M = make_modulus(mod.p);
     for (const Shape& sh : shapes) {
       printf("p = %s (%d primes at the first length), %s: transform / Karatsuba-Toom\n", mod.name,

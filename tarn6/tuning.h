@@ -31,26 +31,34 @@ constexpr int64_t pick(int primes, int64_t one, int64_t two, int64_t three, int6
   return primes <= 1 ? one : primes == 2 ? two : primes == 3 ? three : four;
 }
 }  // namespace detail
+// Four primes are needed only past about 2^22 terms, where every product
+// takes the transforms: their crossovers are the three primes' ones.
 // Products of unbalanced operands, and every product where Toom-3 cannot run.
 // Portable: 1.1n x n at 1 prime 0.99 at 100, 0.80 at 130; at 2 primes
 // 1.00-1.04 at 350, 0.92 at 400; at 3 primes 1.00 at 750, 0.96 at 825.
+// Vector: 1 prime 0.80 at 40; 2 primes 0.80 at 60; 3 primes 0.95 at 120,
+// 0.82 at 200 (2^63 - 25), 0.75 at 120 (2^50 - 27).
 constexpr int64_t transform(int primes, bool vector) {
-  return vector ? detail::pick(primes, 100, 150, 250, 400) : detail::pick(primes, 120, 400, 800, 800);
+  return vector ? detail::pick(primes, 48, 64, 110, 110) : detail::pick(primes, 120, 400, 800, 800);
 }
 // Squares where Toom-3 cannot run, and squares past Toom-3. Portable: 1 prime
 // 1.19 at 100, 0.92 at 130; 2 primes 1.00-1.01 at 400, 0.97-0.99 at 450; 3
 // primes 0.99 at 825-900, 0.96 at 975 (0.98 at 1030 in an earlier run).
+// Vector: 1 prime 0.89 at 40; 2 primes 1.05 at 85, 0.81 at 110; 3 primes
+// 1.00 at 160, 0.83 at 200 (2^63 - 25), 0.78 at 160 (2^50 - 27).
 constexpr int64_t transform_sqr(int primes, bool vector) {
-  return vector ? detail::pick(primes, 100, 150, 250, 400) : detail::pick(primes, 130, 450, 1000, 1000);
+  return vector ? detail::pick(primes, 64, 100, 170, 170) : detail::pick(primes, 130, 450, 1000, 1000);
 }
 constexpr int64_t transform_toom3_sqr(int primes, bool vector) {
-  return vector ? detail::pick(primes, 100, 150, 250, 400) : detail::pick(primes, 130, 450, 1040, 1040);
+  return vector ? detail::pick(primes, 64, 100, 170, 170) : detail::pick(primes, 130, 450, 1040, 1040);
 }
 // Nearly balanced products (the longer at most 1/16 longer) stay with Toom-3
 // up to here. Portable: 1 prime 1.07 at 100, 0.79 at 130; 2 primes 1.04-1.14
 // at 350, 0.89-0.94 at 400; 3 primes 1.01 at 825, 0.99 at 900, 0.97 at 975.
+// Vector: 1 prime 0.83 at 40; 2 primes 0.95 at 85, 0.73 at 110; 3 primes
+// 1.22 at 120, 0.89 at 160 (2^63 - 25), 1.09 at 120, 0.72 at 160 (2^50 - 27).
 constexpr int64_t transform_toom3(int primes, bool vector) {
-  return vector ? detail::pick(primes, 100, 150, 250, 400) : detail::pick(primes, 120, 400, 1000, 1000);
+  return vector ? detail::pick(primes, 48, 90, 150, 150) : detail::pick(primes, 120, 400, 1000, 1000);
 }
 // Below this the top words of a product wrapped past a transform length are
 // costed as kWrapCost/10 points each: 1000 x 1000 onto 1536 points lost 7% at 12.
