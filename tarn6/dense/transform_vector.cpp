@@ -67,6 +67,33 @@ constexpr StaticRoots make_static_roots() {
 }
 constexpr StaticRoots kStatic = make_static_roots();
 
+// The constants of each count of primes that depend on neither p nor the
+// length, made by the compiler: a transform's set-up then divides only a few
+// times, which short products notice.
+struct PrimeConstants {
+  u64 inv_other[kPrimes][kPrimes];  // [np - 1][k]: (Q/q_k)^-1 mod q_k over the first np primes
+  double c1[kPrimes], c1q[kPrimes], c2[kPrimes], c2q[kPrimes];  // the length-3 step's
+};
+constexpr PrimeConstants make_prime_constants() {
+  PrimeConstants c{};
+  for (int np = 1; np <= kPrimes; np++)
+    for (int k = 0; k < np; k++) {
+      const u64 q = kQ[k].q;
+      u64 other = 1;
+      for (int j = 0; j < np; j++)
+        if (j != k) other = (u64)((u128)other * (kQ[j].q % q) % q);
+      c.inv_other[np - 1][k] = const_pow(other, q - 2, q);
+    }
+  for (int k = 0; k < kPrimes; k++) {
+    const u64 q = kQ[k].q, w3 = const_pow(kQ[k].g, (q - 1) / 3, q);
+    const u64 t = (w3 + q - (u64)((u128)w3 * w3 % q)) % q;
+    c.c1[k] = signed_residue((q - 1) / 2, q), c.c1q[k] = c.c1[k] / (double)q;
+    c.c2[k] = signed_residue((u64)((u128)t * ((q + 1) / 2) % q), q), c.c2q[k] = c.c2[k] / (double)q;
+  }
+  return c;
+}
+constexpr PrimeConstants kConstants = make_prime_constants();
+
 // ---- Arithmetic in four lanes ------------------------------------------------
 typedef __m256d V;
 
@@ -567,28 +594,29 @@ void init(Form& f, i64 m, int radix, int primes, i64 p) {
   f = Form{};
   f.n = radix * m, f.m = m, f.radix = radix, f.primes = primes, f.p = p;
   f.R = make_recip1((u64)p);
-  auto mulq = [](u64 a, u64 b, u64 q) { return (u64)mul_hw(a % q, b % q, (i64)q); };
-  auto inv = [](u64 a, u64 q) { return (u64)inverse((i64)(a % q), (i64)q); };
   const u64 P = (u64)p;
+  // Residues modulo p by the record: the primes exceed small p.
+  auto mod_p = [&f](u64 a) { return reduce_shifted((u128)a << f.R.shift, f.R); };
+  auto mul_p = [&f](u64 a, u64 b) { return mul_preinv(a, b << f.R.shift, f.R); };
   u64 Qp = 1;
   for (int k = 0; k < primes; k++) {
     const u64 q = kQ[k].q;
-    u64 other = 1, other_p = 1;  // Q/q_k mod q_k and mod p
+    u64 other_p = 1;  // Q/q_k mod p
     for (int j = 0; j < primes; j++)
-      if (j != k) other = mulq(other, kQ[j].q, q), other_p = mulq(other_p, kQ[j].q, P);
-    const u64 e = mulq(inv((u64)f.n % q, q), inv(other, q), q);
-    if (radix == 3) {
-      const u64 w3 = pow_q(kQ[k].g, (q - 1) / 3, q), t = (w3 + q - mulq(w3, w3, q)) % q;
-      f.c1[k] = signed_residue((q - 1) / 2, q), f.c1q[k] = f.c1[k] / (double)q;
-      f.c2[k] = signed_residue(mulq(t, (q + 1) / 2, q), q), f.c2q[k] = f.c2[k] / (double)q;
-    }
+      if (j != k) other_p = mul_p(other_p, mod_p(kQ[j].q));
+    // n divides q - 1, so n^-1 = q - (q - 1)/n.
+    const u64 e = (u64)mul_hw(q - (q - 1) / (u64)f.n, kConstants.inv_other[primes - 1][k], (i64)q);
     f.e[k] = signed_residue(e, q), f.eq[k] = f.e[k] / (double)q;
+    if (radix == 3) {
+      f.c1[k] = kConstants.c1[k], f.c1q[k] = kConstants.c1q[k];
+      f.c2[k] = kConstants.c2[k], f.c2q[k] = kConstants.c2q[k];
+    }
     f.mp[k] = signed_residue(other_p, P), f.mpq[k] = f.mp[k] / (double)P;
     f.ms[k] = other_p << f.R.shift;
-    Qp = mulq(Qp, q, P);
+    Qp = mul_p(Qp, mod_p(q));
   }
   f.qp = (double)Qp;
-  for (u64 r = 0; r < 4; r++) f.back[r] = (u64)neg_mod((i64)mulq(r, Qp, P), p) << f.R.shift;
+  for (u64 r = 0; r < 4; r++) f.back[r] = (u64)neg_mod((i64)mul_p(r % P, Qp), p) << f.R.shift;
 }
 
 void make_roots(Form& f, int k, u64* T) {
