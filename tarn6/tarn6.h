@@ -215,13 +215,22 @@ TARN6_API void monic64s(int64_t *A, int32_t d, int64_t p);
    (squares: 64) take Karatsuba's method, from 64 (squares: 128) Toom-3 where
    p is odd and not a multiple of 3 (its interpolation divides by 2 and 3;
    other moduli stay with Karatsuba), and above that a number-theoretic
-   transform modulo one, two or three word primes, as many as the product's
-   coefficients need (three for p near 2^63, two for p below about 2^61 at
-   these lengths, one for small p), brought back modulo p exactly. The
-   transforms take over at 800 words with three primes (squares: 1000), 400
-   with two (squares: 450) and 120 with one (squares: 130); where Toom-3
-   runs, products whose longer operand is at most 1/16 longer keep it up to
-   1000 with three primes, and squares up to 1040. Every word written and
+   transform modulo as many primes as the product's coefficients need,
+   brought back modulo p exactly. Where the processor has AVX2 and FMA (asked
+   once per process), the transforms run in four lanes of doubles modulo up
+   to four primes below 2^50 (three for p above about 2^41, two below, one
+   below about 2^24; four only past about 4 million terms); they take over at
+   110 words with three primes (squares: 170), 64 with two (squares: 100) and
+   48 with one (squares: 64), and where Toom-3 runs, nearly balanced products
+   (the longer at most 1/16 longer) keep it up to 150 with three primes and 90
+   with two. Elsewhere, or when the environment holds TARN6_TRANSFORM=portable
+   when the library first multiplies, a portable transform runs modulo one,
+   two or three primes below 2^62 (three for p near 2^63, two for p below
+   about 2^61 at these lengths, one for small p); it takes over at 800 words
+   with three primes (squares: 1000), 400 with two (squares: 450) and 120 with
+   one (squares: 130); where Toom-3 runs, products whose longer operand is at
+   most 1/16 longer keep it up to 1000 with three primes, and squares up to
+   1040. Both give the same words. Every word written and
    returned is the classical loop's, for every p below 2^63. These paths take
    their scratch in one allocation of at most 9*(dA+dB+1) words (9*(2d+1) for
    a square) and free it before returning; when it cannot be had they take
