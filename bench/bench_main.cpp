@@ -3,7 +3,9 @@
 // every family/who its growth exponent between consecutive sizes,
 // log(t2/t1)/log(n2/n1): 1 for linear, 2 for quadratic, 1.58 for Karatsuba.
 // Names follow "family/who/args": "polmul/tarn6/100" against "polmul/flint/100".
-// Both tables use CPU time: on a shared machine a run that is descheduled
+// When the build has FLINT 3 (bench/flint3.h), a third table sets each
+// "flint3..." row beside its FLINT 2.9 row, "flint..." with the same rest.
+// All tables use CPU time: on a shared machine a run that is descheduled
 // loses wall time, not CPU time (every routine here runs on one thread).
 #include <benchmark/benchmark.h>
 #include <math.h>
@@ -52,6 +54,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
              it->second, e.ns, it->second / e.ns);
     }
     print_growth();
+    print_flint3();
     fflush(stdout);
   }
 
@@ -75,6 +78,29 @@ class RatioReporter : public benchmark::ConsoleReporter {
         if (n2 == n1) continue;
         printf("%-53s %10.0f %10.0f %8.2f\n", name.c_str(), n1, n2, log(t2 / t1) / log(n2 / n1));
       }
+    }
+  }
+
+  // ours/FLINT 2.9, ours/FLINT 3 and FLINT 3/FLINT 2.9 from the same run.
+  void print_flint3() const {
+    std::map<std::string, double> ns;
+    for (const Entry& e : entries_) ns[e.family + "/" + e.who + "/" + e.args] = e.ns;
+    bool header = false;
+    for (const Entry& e : entries_) {
+      if (e.who.rfind("flint3", 0) != 0) continue;
+      std::string who2 = "flint" + e.who.substr(6);
+      auto two = ns.find(e.family + "/" + who2 + "/" + e.args);
+      if (two == ns.end()) continue;
+      auto it = ns.find(e.family + "/tarn6/" + e.args);
+      if (it == ns.end()) it = ns.find(e.family + "/fell/" + e.args);
+      if (it == ns.end()) continue;
+      if (!header) {
+        printf("\n%-28s %-24s %-10s %10s %10s %10s\n", "family", "FLINT 2.9 peer", "args", "ours/2.9", "ours/3",
+               "3/2.9");
+        header = true;
+      }
+      printf("%-28s %-24s %-10s %10.3f %10.3f %10.3f\n", e.family.c_str(), who2.c_str(), e.args.c_str(),
+             it->second / two->second, it->second / e.ns, e.ns / two->second);
     }
   }
 

@@ -1,7 +1,13 @@
 // Steps 4-6 of the sparse road on FLINT, for the benchmarks: its
 // Berlekamp-Massey, its roots, and a subproduct-tree solve written on its
-// public tree and evaluation routines.
+// public tree and evaluation routines. FLINT 2.9's headers and FLINT 3's
+// both take it (the FLINT 3 shim builds it too): FLINT 3's nmod_poly.h brings
+// neither GMP's limb types nor the word arithmetic.
 #pragma once
+#include <gmp.h>
+#include <flint/flint.h>
+#include <flint/ulong_extras.h>
+#include <flint/nmod_vec.h>
 #include <flint/nmod_poly.h>
 #include <flint/nmod_poly_factor.h>
 

@@ -58,6 +58,12 @@ class Versus {
     return *this;
   }
 
+  // add() only when on: for a peer that the build may lack.
+  template <class Prepare>
+  Versus& add_if(bool on, const std::string& who, Prepare prepare) {
+    return on ? add(who, std::move(prepare)) : *this;
+  }
+
   template <class Prepare>
   Versus& add(const std::string& who, Prepare prepare) {
     benchmark::internal::Benchmark* b =

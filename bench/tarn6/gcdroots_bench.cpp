@@ -1,5 +1,6 @@
 // GCD, extended GCD, powering and roots: ours beside FLINT (same p = 2^63-25,
-// same inputs) and NTL's zz_pX (p below 2^60, inputs drawn the same way).
+// same inputs), FLINT 3 when the build has it, and NTL's zz_pX (p below 2^60,
+// inputs drawn the same way).
 // Ours destroy their inputs, so each iteration first copies them back; the
 // copies are O(n) against O(n^2) work.
 #include <NTL/lzz_pX.h>
@@ -15,6 +16,7 @@
 
 #include "common/peers.h"
 #include "common/support.h"
+#include "flint3.h"
 #include "tarn6/tarn6.h"
 #include "versus.h"
 
@@ -32,12 +34,16 @@ V random_poly(uint64_t s, int n, int64_t p, bool monic = false) {
   return a;
 }
 
+// The roots of linear_product(t, p).
+V chosen_roots(int t, int64_t p) {
+  support::Rng rng(1000 + t);
+  return support::distinct_nonzero(rng, t, p);
+}
 // The monic product of t distinct linear factors x - r.
 V linear_product(int t, int64_t p) {
-  support::Rng rng(1000 + t);
   FPoly f(p), lin(p);
   nmod_poly_one(f);
-  for (int64_t r : support::distinct_nonzero(rng, t, p)) {
+  for (int64_t r : chosen_roots(t, p)) {
     nmod_poly_zero(lin);
     nmod_poly_set_coeff_ui(lin, 1, 1);
     nmod_poly_set_coeff_ui(lin, 0, (mp_limb_t)(p - r));
@@ -92,6 +98,29 @@ struct NtlPair {
       : a(to_ntl(random_poly(1, (int)n, support::P60))), b(to_ntl(random_poly(2, (int)n, support::P60))) {}
 };
 
+// FLINT 3's rows (flint3.h) on the same inputs, each checked against FLINT
+// 2.9's result, or against the roots chosen.
+const bool kFlint3 = bench::flint3::api() != nullptr;
+using bench::flint3::Op;
+
+auto flint3_gcd(const char* name, bool ext) {
+  return bench::flint3::checked(
+      name,
+      [ext](int64_t n) {
+        return std::make_shared<Op>(ext ? BENCH_FLINT3_XGCD : BENCH_FLINT3_GCD, support::P63,
+                                    random_poly(1, (int)n, support::P63), random_poly(2, (int)n, support::P63));
+      },
+      [ext](int64_t n, const Op& op) {
+        FlintPair f(n);
+        if (!ext) {
+          nmod_poly_gcd(f.g, f.a, f.b);
+          return bench::flint3::gives(op, {f.g.coeffs()});
+        }
+        nmod_poly_xgcd(f.g, f.s, f.t, f.a, f.b);
+        return bench::flint3::gives(op, {f.g.coeffs(), f.s.coeffs(), f.t.coeffs()});
+      });
+}
+
 template <bool kWantT>
 int32_t gcdext_tarn6(Pair& in) {
   int32_t dG, dS, dT;
@@ -132,12 +161,14 @@ const bool registered =
               }))
          .add("flint_gcd_euclidean", flint_gcd<nmod_poly_gcd_euclidean>)
          .add("flint_gcd", flint_gcd<nmod_poly_gcd>)
+         .add_if(kFlint3, "flint3_gcd", flint3_gcd("polgcd/flint3_gcd", false))
          .add("ntl_GCD_p60", with<NtlPair>([](NtlPair& t) { NTL::GCD(t.g, t.a, t.b); })),
      bench::Versus("polgcdext", {30, 100, 300, 1000, 3000, 10000})
          .add("tarn6", with<Pair>(gcdext_tarn6<true>))
          .add("tarn6_S_only", with<Pair>(gcdext_tarn6<false>))
          .add("flint_xgcd_euclidean", flint_xgcd<nmod_poly_xgcd_euclidean>)
          .add("flint_xgcd", flint_xgcd<nmod_poly_xgcd>)
+         .add_if(kFlint3, "flint3_xgcd", flint3_gcd("polgcdext/flint3_xgcd", true))
          .add("ntl_XGCD_p60", with<NtlPair>([](NtlPair& t) { NTL::XGCD(t.g, t.s, t.t, t.a, t.b); })),
      // x^(p-1) modulo a monic M of degree n.
      bench::Versus("polpowmod", {10, 50, 200, 1000})
@@ -186,6 +217,22 @@ const bool registered =
                   nmod_poly_powmod_x_ui_preinv(f->g, (ulong)(support::P63 - 1) / 2, f->a, f->b);
                 };
               })
+         .add_if(kFlint3, "flint3_powmod_x_ui_preinv",
+                 bench::flint3::checked(
+                     "polpowmod_half/flint3_powmod_x_ui_preinv",
+                     [](int64_t n) {
+                       return std::make_shared<Op>(BENCH_FLINT3_POWMOD_X, support::P63,
+                                                   random_poly(3, (int)n, support::P63, true), V{},
+                                                   (uint64_t)(support::P63 - 1) / 2);
+                     },
+                     [](int64_t n, const Op& op) {
+                       FlintPair f(0);
+                       f.a.set(random_poly(3, (int)n, support::P63, true), (int)n);
+                       nmod_poly_reverse(f.b, f.a, n + 1);
+                       nmod_poly_inv_series(f.b, f.b, n + 1);
+                       nmod_poly_powmod_x_ui_preinv(f.g, (ulong)(support::P63 - 1) / 2, f.a, f.b);
+                       return bench::flint3::gives(op, {f.g.coeffs()});
+                     }))
          .add("ntl_PowerXMod_p60",
               [](int64_t n) {
                 NtlModulus mod;
@@ -210,7 +257,18 @@ const bool registered =
                 });
                 nmod_poly_factor_init(r.get());
                 return [f, r]() { nmod_poly_roots(r.get(), f->a, 0); };
-              }),
+              })
+         .add_if(kFlint3, "flint3_roots",
+                 bench::flint3::checked(
+                     "polroots/flint3_roots",
+                     [](int64_t t) {
+                       return std::make_shared<Op>(BENCH_FLINT3_ROOTS, support::P63,
+                                                   linear_product((int)t, support::P63));
+                     },
+                     [](int64_t t, const Op& op) {
+                       return bench::flint3::same_pairs(op.result(), nullptr, chosen_roots((int)t, support::P63),
+                                                        nullptr);
+                     })),
      bench::Versus("polroots_p60", with_large({10, 50, 200, 300, 1000}, {3000, 10000}))
          .unit(benchmark::kMillisecond)
          .add("tarn6", with<Roots60>([](Roots60& in) {

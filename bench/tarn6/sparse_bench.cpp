@@ -3,6 +3,7 @@
 // linear factors against FLINT's; the transposed Vandermonde solver on t
 // points against two solves written on FLINT's routines (below); and steps
 // 4-6 of the sparse road, values to coefficients, against FLINT's equivalent.
+// FLINT 3's rows, when the build has it, run the same calls on the same inputs.
 //
 // The road from 3000 terms on and the product at 10^5 take a second or more
 // per iteration: they are registered only when TARN6_BENCH_LARGE is set.
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "common/peers.h"
+#include "flint3.h"
 #include "flint_road.h"
 #include "common/sparse_interp.h"
 #include "common/support.h"
@@ -64,10 +66,9 @@ void flint_horner_solve(mp_limb_t* c, const mp_limb_t* v, const mp_limb_t* m, sl
 // monomial values m_j, the first value at power 1) back to the roots and
 // their coefficients.
 struct RoadInput {
-  std::vector<int64_t> a;
-  explicit RoadInput(int t) {
+  std::vector<int64_t> a, m, c;
+  explicit RoadInput(int t) : m(points(t, support::P63, 600 + t)), c(t) {
     support::Rng rng(500 + t);
-    std::vector<int64_t> m = points(t, support::P63, 600 + t), c(t);
     for (auto& x : c) x = rng.nonzero(support::P63);
     a = support::fast_geometric_sum(c, m, 1, 2 * t, support::P63);
   }
@@ -94,6 +95,58 @@ struct VanderInput {
 [[noreturn]] void disagree(const char* who, int64_t t) {
   fprintf(stderr, "Vander/%s/%lld disagrees with Vander\n", who, (long long)t);
   abort();
+}
+
+// FLINT 3's rows (flint3.h), each checked against ours, FLINT 2.9's result on
+// the same inputs, or the terms chosen.
+const bool kFlint3 = bench::flint3::api() != nullptr;
+using bench::flint3::Op;
+
+auto flint3_bm() {
+  return bench::flint3::checked(
+      "BerlekampMassey64s/flint3_nmod_berlekamp_massey",
+      [](int64_t t) { return std::make_shared<Op>(BENCH_FLINT3_BM, support::P63, sequence((int)t, support::P63)); },
+      [](int64_t t, const Op& op) {
+        // FLINT's V is our monic Lambda times its leading word.
+        V a = sequence((int)t, support::P63), lambda(t + 1), W(6 * t + 3);
+        BerlekampMassey64s(a.data(), 2 * (int32_t)t, lambda.data(), W.data(), support::P63);
+        V v = op.result();
+        if (v.empty()) return false;
+        for (auto& x : lambda) x = (int64_t)n_mulmod2((mp_limb_t)x, (mp_limb_t)v.back(), (mp_limb_t)support::P63);
+        return v == bench::flint3::trim(lambda);
+      });
+}
+auto flint3_product_roots() {
+  return bench::flint3::checked(
+      "polLambda64s/flint3_product_roots",
+      [](int64_t n) {
+        return std::make_shared<Op>(BENCH_FLINT3_PRODUCT_ROOTS, support::P63, points((int)n, support::P63, 300 + n));
+      },
+      [](int64_t n, const Op& op) {
+        support::FPoly f(support::P63);
+        V m = points((int)n, support::P63, 300 + n);
+        nmod_poly_product_roots_nmod_vec(f, (mp_srcptr)m.data(), n);
+        return bench::flint3::gives(op, {f.coeffs()});
+      });
+}
+auto flint3_tree() {
+  return bench::flint3::checked(
+      "Vander/flint3_tree",
+      [](int64_t t) {
+        VanderInput in(t);
+        return std::make_shared<Op>(BENCH_FLINT3_TREE_SOLVE, support::P63, in.v, in.m, 1);
+      },
+      [](int64_t t, const Op& op) { return op.result() == VanderInput(t).ours(); });
+}
+auto flint3_road() {
+  return bench::flint3::checked(
+      "road_steps_4_6/flint3",
+      [](int64_t t) { return std::make_shared<Op>(BENCH_FLINT3_ROAD, support::P63, RoadInput((int)t).a, V{}, 1); },
+      [](int64_t t, const Op& op) {
+        RoadInput in((int)t);
+        V got = op.result(0), roots = op.result(1);
+        return bench::flint3::same_pairs(roots, &got, in.m, &in.c);
+      });
 }
 
 bool large() { return getenv("TARN6_BENCH_LARGE") != nullptr; }
@@ -133,6 +186,7 @@ const bool registered =
                   nmod_berlekamp_massey_clear(B);
                 };
               })
+         .add_if(kFlint3, "flint3_nmod_berlekamp_massey", flint3_bm())
          .add("ntl_MinPolySeq_p60",
               [](int64_t t) {
                 NTL::zz_p::init(support::P60);
@@ -155,7 +209,8 @@ const bool registered =
                 return [m = points((int)n, support::P63, 300 + n), f, n]() {
                   nmod_poly_product_roots_nmod_vec(*f, (mp_srcptr)m.data(), n);
                 };
-              }),
+              })
+         .add_if(kFlint3, "flint3_product_roots", flint3_product_roots()),
      bench::Versus("Vander", {16, 50, 200, 1000, 3000, 10000})
          .add("tarn6",
               [](int64_t t) {
@@ -178,7 +233,8 @@ const bool registered =
                               (const mp_limb_t*)in.m.data());
                 if (check != in.ours()) disagree("flint_tree", t);
                 return step;
-              }),
+              })
+         .add_if(kFlint3, "flint3_tree", flint3_tree()),
      bench::Versus("Vander", {16, 50, 200, 1000})
          .add("flint_horner",
               [](int64_t t) {
@@ -220,7 +276,8 @@ const bool registered =
                 });
                 nmod_poly_factor_init(r.get());
                 return [in = RoadInput((int)t), solver, r, t]() { return bench::flint_road(in.a, t, *solver, r.get())[0]; };
-              }),
+              })
+         .add_if(kFlint3, "flint3", flint3_road()),
      true);
 
 }  // namespace
