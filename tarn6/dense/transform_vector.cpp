@@ -612,11 +612,15 @@ void init(Form& f, i64 m, int radix, int primes, i64 p) {
       f.c2[k] = kConstants.c2[k], f.c2q[k] = kConstants.c2q[k];
     }
     f.mp[k] = signed_residue(other_p, P), f.mpq[k] = f.mp[k] / (double)P;
-    f.ms[k] = other_p << f.R.shift;
+    f.mw[k] = other_p;
     Qp = mul_p(Qp, mod_p(q));
   }
   f.qp = (double)Qp;
-  for (u64 r = 0; r < 4; r++) f.back[r] = (u64)neg_mod((i64)mul_p(r % P, Qp), p) << f.R.shift;
+  f.mw[primes] = (u64)neg_mod((i64)Qp, p);
+  for (int k = 0; k <= primes; k++) {
+    u64 r;
+    f.mf[k] = (double)div_hw(f.mw[k], 0, P, &r) * 0x1p-64;  // M_k/p, one rounding
+  }
 }
 
 void make_roots(Form& f, int k, u64* T) {
@@ -676,82 +680,128 @@ VEC void backward(const Form& f, int k, u64* a) {
 
 namespace {
 
+// The remainder step's constants, broadcast once per call: the loops load
+// them, where a word of the Form would be read again after every store to Z.
+struct Crt {
+  V q[kPrimes], iq[kPrimes], e[kPrimes], eq[kPrimes];
+  V P, Pinv, mp[kPrimes], mpq[kPrimes], qp;  // p < 2^50
+  V mf[kPrimes + 1];                         // otherwise
+  __m256i m0[kPrimes + 1], m1[kPrimes + 1], p0, p1, pw;
+  i64 m;
+};
+VEC_INLINE __m256i low_half(u64 c) { return _mm256_set1_epi64x((i64)(c & 0xffffffffULL)); }
+VEC_INLINE __m256i high_half(u64 c) { return _mm256_set1_epi64x((i64)(c >> 32)); }
+
+VEC void make_crt(const Form& f, Crt& c) {
+  for (int k = 0; k < kPrimes; k++) {
+    c.q[k] = _mm256_set1_pd((double)kQ[k].q), c.iq[k] = _mm256_set1_pd(1.0 / (double)kQ[k].q);
+    c.e[k] = _mm256_set1_pd(f.e[k]), c.eq[k] = _mm256_set1_pd(f.eq[k]);
+    c.mp[k] = _mm256_set1_pd(f.mp[k]), c.mpq[k] = _mm256_set1_pd(f.mpq[k]);
+  }
+  for (int k = 0; k <= kPrimes; k++)
+    c.mf[k] = _mm256_set1_pd(f.mf[k]), c.m0[k] = low_half(f.mw[k]), c.m1[k] = high_half(f.mw[k]);
+  c.P = _mm256_set1_pd((double)f.p), c.Pinv = _mm256_set1_pd(1.0 / (double)f.p), c.qp = _mm256_set1_pd(-f.qp);
+  c.p0 = low_half((u64)f.p), c.p1 = high_half((u64)f.p), c.pw = _mm256_set1_epi64x(f.p);
+  c.m = f.m;
+}
+
+// The low 64 bits of x*c, x < 2^52 in each lane, c = c1*2^32 + c0.
+VEC_INLINE __m256i low_product(__m256i x, __m256i c0, __m256i c1) {
+  const __m256i cross = _mm256_add_epi64(_mm256_mul_epu32(x, c1), _mm256_mul_epu32(_mm256_srli_epi64(x, 32), c0));
+  return _mm256_add_epi64(_mm256_mul_epu32(x, c0), _mm256_slli_epi64(cross, 32));
+}
+// whole + part += x*m for x < 2^52 and m < 1: whole the integer parts, exact,
+// part the fractions with the product's exact error term.
+VEC_INLINE void quotient_term(V x, V m, V& whole, V& part) {
+  const V h = _mm256_mul_pd(x, m), l = _mm256_fmsub_pd(x, m, h);
+  const V i = _mm256_floor_pd(h);
+  whole = _mm256_add_pd(whole, i);
+  part = _mm256_add_pd(part, _mm256_add_pd(_mm256_sub_pd(h, i), l));
+}
+
 // Four coefficients from their primes' backward outputs x[k] (within 2q):
 // y_k = x_k n^-1 (Q/q_k)^-1 mod q_k in [0, q_k), c = sum y_k Q/q_k - r Q
 // with r the integer nearest to sum y_k/q_k - 1/8 (c/Q is below 1/4 and the
 // doubles' error far below 1/8), and c mod p.
 template <int kNp, bool kSmallP>
-VEC_INLINE void crt4(const Form& f, const V* x, i64* Z) {
+VEC_INLINE void crt4(const Crt& c, const V* x, i64* Z) {
   V y[kNp];
-  for (int k = 0; k < kNp; k++) {
-    const V q = _mm256_set1_pd((double)kQ[k].q);
-    y[k] = nonnegative(mulw(x[k], _mm256_set1_pd(f.e[k]), _mm256_set1_pd(f.eq[k]), q), q);
-  }
-  const V P = _mm256_set1_pd((double)f.p), Pinv = _mm256_set1_pd(1.0 / (double)f.p);
+  for (int k = 0; k < kNp; k++) y[k] = nonnegative(mulw(x[k], c.e[k], c.eq[k], c.q[k]), c.q[k]);
   if constexpr (kNp == 1) {
     // One prime serves only p < 2^25, whose coefficients lie below q/4.
-    _mm256_storeu_si256((__m256i*)Z, to_words52(nonnegative(reduce(y[0], P, Pinv), P)));
+    _mm256_storeu_si256((__m256i*)Z, to_words52(nonnegative(reduce(y[0], c.P, c.Pinv), c.P)));
     return;
   } else {
     V s = _mm256_set1_pd(-0.125);
-    for (int k = 0; k < kNp; k++) s = _mm256_fmadd_pd(y[k], _mm256_set1_pd(1.0 / (double)kQ[k].q), s);
+    for (int k = 0; k < kNp; k++) s = _mm256_fmadd_pd(y[k], c.iq[k], s);
     const V r = vround(s);
     if constexpr (kSmallP) {
       // Each y_k * (Q/q_k mod p) within 5p/8 (y_k < 2^50), the sum within 5.5p < 2^53.
-      V acc = _mm256_mul_pd(r, _mm256_set1_pd(-f.qp));
-      for (int k = 0; k < kNp; k++)
-        acc = _mm256_add_pd(acc, mulw(y[k], _mm256_set1_pd(f.mp[k]), _mm256_set1_pd(f.mpq[k]), P));
-      _mm256_storeu_si256((__m256i*)Z, to_words52(nonnegative(reduce(acc, P, Pinv), P)));
+      V acc = _mm256_mul_pd(r, c.qp);
+      for (int k = 0; k < kNp; k++) acc = _mm256_add_pd(acc, mulw(y[k], c.mp[k], c.mpq[k], c.P));
+      _mm256_storeu_si256((__m256i*)Z, to_words52(nonnegative(reduce(acc, c.P, c.Pinv), c.P)));
     } else {
-      u64 Y[kNp][4], rr[4];
-      for (int k = 0; k < kNp; k++) _mm256_storeu_si256((__m256i*)Y[k], to_words52(y[k]));
-      _mm256_storeu_si256((__m256i*)rr, to_words52(r));
-      for (int l = 0; l < 4; l++) {
-        u128 S = f.back[rr[l] & 3];
-        for (int k = 0; k < kNp; k++) S += (u128)Y[k][l] * f.ms[k];
-        Z[l] = (i64)reduce_shifted(S, f.R);
+      // c = sum of the terms y_k M_k (r as the last y), below 2^116: its
+      // quotient by p within 1/4 from the doubles (each M_k/p off by 2^-54,
+      // the products' fractions kept exactly), so floor(c/p - 1/2 + that) is
+      // the quotient or one less, and c less that many p's lies in [0, 2p)
+      // in the low 64 bits of the lanes.
+      V whole = _mm256_setzero_pd(), part = _mm256_set1_pd(-0.5);
+      __m256i low = _mm256_setzero_si256();
+      for (int k = 0; k <= kNp; k++) {
+        const V yk = k < kNp ? y[k] : r;
+        quotient_term(yk, c.mf[k], whole, part);
+        low = _mm256_add_epi64(low, low_product(to_words52(yk), c.m0[k], c.m1[k]));
       }
+      const V quot = _mm256_max_pd(_mm256_add_pd(whole, _mm256_floor_pd(part)), _mm256_setzero_pd());
+      low = _mm256_sub_epi64(low, low_product(to_words52(quot), c.p0, c.p1));
+      const __m256i less = _mm256_sub_epi64(low, c.pw);
+      low = _mm256_blendv_epi8(less, low, _mm256_cmpgt_epi64(_mm256_setzero_si256(), less));
+      _mm256_storeu_si256((__m256i*)Z, low);
     }
   }
 }
 
 // c <= 4 coefficients from i of a block of m, at any positions.
 template <int kNp, bool kSmallP>
-VEC_INLINE void crt_some(const Form& f, const u64* const v[kPrimes], i64 i, i64 c, i64* Z) {
-  const i64 m = f.m;
+VEC_INLINE void crt_some(const Crt& C, const u64* const v[kPrimes], i64 i, i64 c, i64* Z) {
+  const i64 m = C.m;
   double in[kPrimes][4] = {};
   for (int k = 0; k < kNp; k++)
     for (i64 l = 0; l < c; l++) memcpy(&in[k][l], v[k] + ((m - (i + l)) & (m - 1)), sizeof(double));
   V x[kNp];
   for (int k = 0; k < kNp; k++) x[k] = _mm256_loadu_pd(in[k]);
   i64 out[4];
-  crt4<kNp, kSmallP>(f, x, out);
+  crt4<kNp, kSmallP>(C, x, out);
   memcpy(Z, out, (size_t)c * sizeof(i64));
 }
 
 // Coefficient i of a block of m sits at -i mod m within it.
 template <int kNp, bool kSmallP>
-VEC void crt_block(const Form& f, const u64* const v[kPrimes], i64 from, i64 count, i64* Z) {
-  const i64 m = f.m, end = from + count;
+VEC void crt_block(const Crt& C, const u64* const v[kPrimes], i64 from, i64 count, i64* Z) {
+  const i64 m = C.m, end = from + count;
   i64 i = from;
-  if (i == 0 && i < end) crt_some<kNp, kSmallP>(f, v, 0, 1, Z), i = 1;
+  if (i == 0 && i < end) crt_some<kNp, kSmallP>(C, v, 0, 1, Z), i = 1;
   for (; i + 4 <= end; i += 4) {
     V x[kNp];
-    for (int k = 0; k < kNp; k++) x[k] = _mm256_permute4x64_pd(_mm256_loadu_pd((const double*)(v[k] + (m - i - 3))), 0x1B);
-    crt4<kNp, kSmallP>(f, x, Z + (i - from));
+    for (int k = 0; k < kNp; k++)
+      x[k] = _mm256_permute4x64_pd(_mm256_loadu_pd((const double*)(v[k] + (m - i - 3))), 0x1B);
+    crt4<kNp, kSmallP>(C, x, Z + (i - from));
   }
-  if (i < end) crt_some<kNp, kSmallP>(f, v, i, end - i, Z + (i - from));
+  if (i < end) crt_some<kNp, kSmallP>(C, v, i, end - i, Z + (i - from));
 }
 
 // Coefficient j*m + i sits in block j (of 3 for 3m).
 template <int kNp, bool kSmallP>
 VEC void crt_run(const Form& f, u64* const v[kPrimes], i64 from, i64 count, i64* Z) {
+  Crt C;
+  make_crt(f, C);
   const i64 m = f.m, end = from + count;
   for (i64 j = from / m; j * m < end; j++) {
     const i64 lo = j * m > from ? j * m : from, hi = (j + 1) * m < end ? (j + 1) * m : end;
     const u64* vb[kPrimes] = {};
     for (int k = 0; k < kNp; k++) vb[k] = v[k] + j * m;
-    crt_block<kNp, kSmallP>(f, vb, lo - j * m, hi - lo, Z + (lo - from));
+    crt_block<kNp, kSmallP>(C, vb, lo - j * m, hi - lo, Z + (lo - from));
   }
 }
 

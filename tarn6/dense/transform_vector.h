@@ -38,8 +38,10 @@ struct Form {
   double e[kPrimes] = {}, eq[kPrimes] = {};
   // p < 2^50: (Q/q_k) mod p and Q mod p in doubles, signed, with w/p.
   double mp[kPrimes] = {}, mpq[kPrimes] = {}, qp = 0;
-  // Otherwise: (Q/q_k mod p) << shift, and -(r Q) mod p shifted, r < 4.
-  u64 ms[kPrimes] = {}, back[4] = {};
+  // Otherwise: M_k = (Q/q_k) mod p and, last, M_np = -Q mod p (the multiple
+  // r of Q enters as one more term), with M_k/p rounded once.
+  u64 mw[kPrimes + 1] = {};
+  double mf[kPrimes + 1] = {};
   recip R{};
 };
 
