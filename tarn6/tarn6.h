@@ -345,8 +345,8 @@ TARN6_API void Vander(int64_t *c, const int64_t *v, const int64_t *m, int64_t *L
 
 /* ---- Monomial evaluation sequences -------------------------------------- */
 /* Term values T, ratios B (residues) and the run layout of getsupport64s:
- * counts[j] consecutive terms of T belong to degree j. Nothing is allocated,
- * printed or validated. */
+ * counts[j] consecutive terms of T belong to degree j. Nothing is printed or
+ * validated, and only evalseq64s allocates (scratch, freed before it returns). */
 TARN6_API void evalinit64s(int64_t *E, int32_t n, int64_t alpha, int64_t p);
   /* E[i] := alpha^E[i] mod p for i < n; alpha in (-p, p); an exponent <= 0 gives 1 */
 TARN6_API void evalnext64s(uint64_t *T, const int64_t *B, int32_t n, int64_t p);
@@ -355,6 +355,18 @@ TARN6_API int32_t evaladd64s(const int64_t *T, const void *Z, const int32_t *cou
                              int64_t p);
   /* out[j] := sum of run j of T (counts[j] <= 0: 0, no term used), j = 0..d; out holds d+1 words;
    * Z is not read; returns the trimmed degree of out (-1 when zero), d itself when d < 0 (out untouched) */
+TARN6_API int32_t evalseq64s(int64_t *T, const int64_t *B, const int32_t *counts, int32_t d, int32_t N,
+                             int64_t *out, int32_t *degs, int64_t p);
+  /* N points at once: row k of out (out[k*(d+1) .. k*(d+1)+d], N rows) := what evaladd64s writes
+   * after k rounds of evalnext64s, degs[k] (when degs is not null) := its result; T is left as N
+   * rounds of evalnext64s leave it (T residues here); B unchanged. Returns the largest row result,
+   * -1 for N <= 0 (nothing written), d itself for d < 0 (nothing written). Z of evaladd64s is not
+   * taken. A run of c terms (in blocks of at most N terms) whose blocks and N both reach
+   * EVALSEQ_CROSSOVER takes the series of sum T_j/(1 - B_j z), O(M(c) log c + (c/N + N/c) M(min(c,N)))
+   * and one powering per term to move T; every other run, and every run when the call has none
+   * such, takes the loop. The series' runs share one allocation of 2N words plus the most one
+   * block takes, under SCRATCH_BOUND; when it cannot be had the whole call runs the loop. Every
+   * path gives the loop's words. */
 
 /* ---- Host objects: degrees, term counts, support, evaluation ----------- */
 /* Host objects are read in place and never written. An object address points

@@ -72,5 +72,9 @@ constexpr int32_t kTreeLeaf = 16;
 // descent: 46.9 ms at 10^4 points against 48.1 at 128 and 48.5 at 512.
 constexpr int32_t kMiddleClassical = 384;
 
+// ---- Evaluation sequences (terms of a run, or values when fewer) ---------------------
+// evalseq64s sums a run by its series from here, below by the loop: MEASURE.
+constexpr int32_t kEvalSeq = 64;
+
 }  // namespace tuning
 }  // namespace tarn6
