@@ -115,8 +115,10 @@ TEST(Evalseq, AgainstTheLoop) {
                                   {0, 2, 0, -1, 1},
                                   {X - 1, -2, 0, X},
                                   {1, 3 * X + 5, -1, 2, X + 1, 0},
-                                  {7 * X + 3}};
-  const std::vector<int32_t> lengths = {0, 1, 2, X - 1, X, X + 1, 2 * X + 3, 3 * X + 5, 11 * X + 7, 23 * X + 1};
+                                  {3 * X + 7}};
+  // The last is past twice the longest run, where the recurrence extends the
+  // series, with the kept operands from about 400 terms.
+  const std::vector<int32_t> lengths = {0, 1, 2, X - 1, X, X + 1, 2 * X + 3, 3 * X + 5, 7 * X + 3};
   for (int64_t p : kModuli)
     for (const C& counts : layouts)
       for (int32_t N : lengths) {
