@@ -17,10 +17,14 @@ bool by_series(i32 c, i32 N) {
   return c / run_blocks(c, N) >= tuning::kEvalSeq;
 }
 
+// The step apart from the loops around it, as evalnext64s has it: inlined
+// there, the product's words spill to the stack (1.1-1.2 of the loop's time).
+[[gnu::noinline]] void step_row(i64* T, const i64* B, i32 n, const recip R) { step_terms((u64*)T, B, n, R); }
+
 // evaladd64s's N rows with evalnext64s's step after each: the loop of today.
 // Returns the largest row result; degs as evalseq64s's.
 i32 rows_by_loop(i64* T, const i64* B, const i32* counts, i32 d, i32 t, i32 N, i64* out, i32* degs,
-                 const recip& R, i64 p) {
+                 const recip R, i64 p) {
   i32 most = -1;
   for (i32 k = 0; k < N; k++) {
     i64* row = out + (i64)k * (d + 1);
@@ -32,7 +36,7 @@ i32 rows_by_loop(i64* T, const i64* B, const i32* counts, i32 d, i32 t, i32 N, i
     const i32 r = trimmed_degree(row, d);
     if (degs) degs[k] = r;
     most = r > most ? r : most;
-    step_terms((u64*)T, B, t, R);
+    step_row(T, B, t, R);
   }
   return most;
 }
@@ -46,7 +50,7 @@ void column(i64* T, const i64* B, i32 c, i32 j, i32 d, i32 N, i64* out, i64* s, 
   if (!by_series(c, N)) {
     for (i32 k = 0; k < N; k++) {
       col[k * stride] = run_sum(T, c, p);
-      step_terms((u64*)T, B, c, M.R);
+      step_row(T, B, c, M.R);
     }
     return;
   }

@@ -116,8 +116,9 @@ inline i64 run_sum(const i64* run, i32 c, i64 p) {
   for (; k < c; k++) s0 = add_mod(s0, run[k], p);
   return add_mod(add_mod(s0, s1, p), add_mod(s2, s3, p), p);
 }
-// T[i] := T[i]*B[i] mod p for i < n, T[i] any word, B[i] a residue.
-inline void step_terms(u64* T, const i64* B, i32 n, const recip& R) {
+// T[i] := T[i]*B[i] mod p for i < n, T[i] any word, B[i] a residue. R by
+// value: a record behind a reference might alias T, and be read again per term.
+inline void step_terms(u64* T, const i64* B, i32 n, const recip R) {
   for (i32 i = 0; i < n; i++) T[i] = mul_preinv(T[i], (u64)B[i] << R.shift, R);
 }
 
