@@ -359,14 +359,18 @@ TARN6_API int32_t evalseq64s(int64_t *T, const int64_t *B, const int32_t *counts
                              int64_t *out, int32_t *degs, int64_t p);
   /* N points at once: row k of out (out[k*(d+1) .. k*(d+1)+d], N rows) := what evaladd64s writes
    * after k rounds of evalnext64s, degs[k] (when degs is not null) := its result; T is left as N
-   * rounds of evalnext64s leave it (T residues here); B unchanged. Returns the largest row result,
-   * -1 for N <= 0 (nothing written), d itself for d < 0 (nothing written). Z of evaladd64s is not
-   * taken. A run of c terms (in blocks of at most N terms) whose blocks and N both reach
-   * EVALSEQ_CROSSOVER takes the series of sum T_j/(1 - B_j z), O(M(c) log c + (c/N + N/c) M(min(c,N)))
-   * and one powering per term to move T; every other run, and every run when the call has none
-   * such, takes the loop. The series' runs share one allocation of 2N words plus the most one
-   * block takes, under SCRATCH_BOUND; when it cannot be had the whole call runs the loop. Every
-   * path gives the loop's words. */
+   * rounds of evalnext64s leave it; B unchanged. T must hold residues here (evalnext64s takes any
+   * words); any p >= 2, prime or not. Returns the largest row result, -1 for N <= 0, d itself for
+   * d < 0 (nothing written either way). evaladd64s's Z is not taken.
+   * A run of c terms splits into ceil(c/N) blocks of nearly equal size b <= N; when b and N both
+   * reach 160 (tuning's kEvalSeq), the run's column is the series of sum T_j/(1 - B_j z) from one
+   * product tree of its ratios with the weighted numerator, Newton's inverse and one product (2b
+   * values), then b values per two middle products by the recurrence; T moves by one powering
+   * per term. Every other run takes the loop, and a call with no such run is the loop itself, at
+   * the loop's cost. The series' runs share one allocation: 2N words plus what the largest block
+   * takes, about 17-20 words a term for N = b, 26-34 for N = 2b and 54-68 past it (at 2^63 - 25;
+   * 2N + 70b in all at the sizes measured; the block's part does not grow with N past 2b). When it cannot be had the
+   * whole call runs the loop. Every path gives the loop's words. */
 
 /* ---- Host objects: degrees, term counts, support, evaluation ----------- */
 /* Host objects are read in place and never written. An object address points
