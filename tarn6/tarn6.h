@@ -369,8 +369,8 @@ TARN6_API int32_t evalseq64s(int64_t *T, const int64_t *B, const int32_t *counts
    * per term. Every other run takes the loop, and a call with no such run is the loop itself, at
    * the loop's cost. The series' runs share one allocation: 2N words plus what the largest block
    * takes, about 17-20 words a term for N = b, 26-34 for N = 2b and 54-68 past it (at 2^63 - 25;
-   * 2N + 70b in all at the sizes measured; the block's part does not grow with N past 2b). When it cannot be had the
-   * whole call runs the loop. Every path gives the loop's words. */
+   * 2N + 70b in all at the sizes measured; the block's part stops growing with N past 2b). When
+   * it cannot be had the whole call runs the loop. Every path gives the loop's words. */
 
 /* ---- Host objects: degrees, term counts, support, evaluation ----------- */
 /* Host objects are read in place and never written. An object address points
