@@ -1,6 +1,6 @@
 // The sparse road from terms to terms at the sizes given (default 1000 and
-// 10000), one coefficient of t terms: the 2t values (evaladd64s and
-// evalnext64s), Berlekamp-Massey, the roots of Lambda, the transposed
+// 10000), one coefficient of t terms: the 2t values (evalseq64s),
+// Berlekamp-Massey, the roots of Lambda, the transposed
 // Vandermonde solve, each step's time and share, then FLINT's steps 4-6 on the
 // same values and the ratio. Seconds per size from 10^4 on, so it is not part
 // of the benchmark smoke run:
@@ -33,15 +33,12 @@ int road(int t) {
   V m = support::distinct_random(rng, t, p), c(t);
   for (auto& x : c) x = rng.nonzero(p);
 
-  // 3. The values a_k = sum_j c_j m_j^k, k < 2t: one sum and one step per value.
+  // 3. The values a_k = sum_j c_j m_j^k, k < 2t, in one call.
   double t0 = now_s();
-  std::vector<uint64_t> T(c.begin(), c.end());
+  V T = c;
   const int32_t counts[1] = {t};
   V a(2 * t);
-  for (int k = 0; k < 2 * t; k++) {
-    evaladd64s((const int64_t*)T.data(), nullptr, counts, 0, &a[k], p);
-    evalnext64s(T.data(), m.data(), t, p);
-  }
+  evalseq64s(T.data(), m.data(), counts, 0, 2 * t, a.data(), nullptr, p);
   // 4. Lambda.
   double t1 = now_s();
   V lambda(t + 1), W(6 * t + 3);
@@ -70,7 +67,7 @@ int road(int t) {
   const bool flint_ok = support::same_terms(m, c, froots, fc);
 
   const double total = t4 - t0, steps46 = t4 - t1, flint46 = f1 - f0;
-  const char* names[4] = {"3 values", "4 BerlekampMassey64s", "5 polroots64s", "6 Vander"};
+  const char* names[4] = {"3 evalseq64s", "4 BerlekampMassey64s", "5 polroots64s", "6 Vander"};
   const double secs[4] = {t1 - t0, t2 - t1, t3 - t2, t4 - t3};
   printf("t = %d: %s, %.3f s in all\n", t, ok ? "every term recovered" : "TERMS NOT RECOVERED", total);
   for (int i = 0; i < 4; i++) printf("  %-22s %10.3f s %6.1f%%\n", names[i], secs[i], 100 * secs[i] / total);

@@ -2,8 +2,9 @@
 //  - sizes from getdegs64s and getterms64s;
 //  - the support of a POLY at a point from getsupport64s, grouped by the
 //    degree in the main variable x;
-//  - values at the successive powers of the point: per power, evaladd64s sums
-//    every coefficient of x and evalnext64s moves every term one power on;
+//  - values at the successive powers of the point: evalseq64s gives the
+//    images at the next N powers at once, every coefficient of x summed,
+//    and leaves the terms N powers on;
 //  - per coefficient of x, BerlekampMassey64s gives Lambda, polroots64s its
 //    roots (the monomial values) and Vander the coefficients.
 // interpolate_product() runs it on the product of two POLYs that it never
@@ -103,20 +104,17 @@ inline Outcome run(const int64_t* A, int32_t t, int32_t n, int32_t x, int64_t p,
   o.dx = dx;
   if (placed != counts) return o;
 
-  // 3. The sequences: 2*tmax points, each one evaladd64s and one evalnext64s;
+  // 3. The sequences: the images at 2*tmax points from one evalseq64s;
   // coefficient d keeps the first 2*counts[d] values.
   int tmax = 0;
   for (int32_t c : counts) tmax = std::max(tmax, (int)c);
-  std::vector<uint64_t> T(t);
-  for (int i = 0; i < t; i++) T[i] = (uint64_t)residue(coefs[i], p);
+  std::vector<int64_t> T(t);
+  for (int i = 0; i < t; i++) T[i] = residue(coefs[i], p);
   std::vector<std::vector<int64_t>> seq(dx + 1);
-  std::vector<int64_t> image(dx + 1);
-  for (int k = 0; k < 2 * tmax; k++) {
-    evaladd64s((const int64_t*)T.data(), nullptr, counts.data(), dx, image.data(), p);
-    for (int d = 0; d <= dx; d++)
-      if (k < 2 * counts[d]) seq[d].push_back(image[d]);
-    evalnext64s(T.data(), mvals.data(), t, p);
-  }
+  std::vector<int64_t> images((size_t)2 * tmax * (dx + 1));
+  evalseq64s(T.data(), mvals.data(), counts.data(), dx, 2 * tmax, images.data(), nullptr, p);
+  for (int d = 0; d <= dx; d++)
+    for (int k = 0; k < 2 * counts[d]; k++) seq[d].push_back(images[(size_t)k * (dx + 1) + d]);
   double t3 = roads::now_us();
 
   // 4-6. Per coefficient: Lambda, its roots (the monomial values), the coefficients.
@@ -255,7 +253,7 @@ using tarn6::host::Term;
 // The steps of interpolate_product, by the routines they call.
 constexpr const char* kStepSizing = "sizing (getdegs64s, getterms64s)";
 constexpr const char* kStepSupport = "support (getsupport64s)";
-constexpr const char* kStepImages = "images of A and B (evaladd64s, evalnext64s)";
+constexpr const char* kStepImages = "images of A and B (evalseq64s)";
 constexpr const char* kStepProducts = "images of A*B (polmul64s)";
 constexpr const char* kStepLambda = "Lambda (BerlekampMassey64s)";
 constexpr const char* kStepRoots = "monomial values (polroots64s)";
@@ -357,16 +355,16 @@ inline ProductOutcome interpolate_product(const int64_t* A, int32_t tA, const in
   std::vector<int64_t> coefA(tA), mA(tA), coefB(tB), mB(tB);
   getsupport64s(A, tA, alpha.data(), n, x, dxA, placedA.data(), coefA.data(), mA.data(), p);
   getsupport64s(B, tB, alpha.data(), n, x, dxB, placedB.data(), coefB.data(), mB.data(), p);
-  std::vector<uint64_t> TA(tA), TB(tB);
-  for (int i = 0; i < tA; i++) TA[i] = (uint64_t)residue(coefA[i], p);
-  for (int i = 0; i < tB; i++) TB[i] = (uint64_t)residue(coefB[i], p);
+  std::vector<int64_t> TA(tA), TB(tB);
+  for (int i = 0; i < tA; i++) TA[i] = residue(coefA[i], p);
+  for (int i = 0; i < tB; i++) TB[i] = residue(coefB[i], p);
   double t2 = roads::now_us();
   o.us.support = t2 - t1;
   step(kStepSupport, o.us.support);
 
   // 3-4. Values of A*B at g^(w*k), k = 0, 1, ..., as polynomials in x: the
-  // images of A and B (evaladd64s, then evalnext64s one power on), their
-  // product (polmul64s). Every few points, Berlekamp-Massey on each coefficient
+  // images of A and B (evalseq64s, each call the next few powers, leaving
+  // the terms there for the next), their product (polmul64s). Every few points, Berlekamp-Massey on each coefficient
   // of x not yet settled. It settles when the degree L of its Lambda has
   // stayed put over the last kMargin values it used: past 2L values the
   // degree of the shortest recurrence can only change by jumping above half
@@ -377,19 +375,24 @@ inline ProductOutcome interpolate_product(const int64_t* A, int32_t tA, const in
   std::vector<std::vector<int64_t>> Lambda(dx + 1);
   std::vector<int32_t> L(dx + 1, 0);
   std::vector<bool> settled(dx + 1, false);
-  std::vector<int64_t> imgA(dxA + 1), imgB(dxB + 1), imgC(dx + 1);
+  std::vector<int64_t> imgC(dx + 1), rowsA, rowsB;
+  std::vector<int32_t> degsA, degsB;
   int open = dx + 1;
   while (open > 0) {
     int next = o.values + std::max(8, o.values / 4);
     next += next % 2;
     double s0 = roads::now_us();
-    for (; o.values < next; o.values++) {
-      int32_t da = evaladd64s((const int64_t*)TA.data(), nullptr, placedA.data(), dxA, imgA.data(), p);
-      int32_t db = evaladd64s((const int64_t*)TB.data(), nullptr, placedB.data(), dxB, imgB.data(), p);
-      evalnext64s(TA.data(), mA.data(), tA, p);
-      evalnext64s(TB.data(), mB.data(), tB, p);
+    const int32_t rows = next - o.values;
+    rowsA.resize((size_t)rows * (dxA + 1));
+    rowsB.resize((size_t)rows * (dxB + 1));
+    degsA.resize(rows);
+    degsB.resize(rows);
+    evalseq64s(TA.data(), mA.data(), placedA.data(), dxA, rows, rowsA.data(), degsA.data(), p);
+    evalseq64s(TB.data(), mB.data(), placedB.data(), dxB, rows, rowsB.data(), degsB.data(), p);
+    for (int32_t k = 0; k < rows; k++, o.values++) {
       double s1 = roads::now_us();
-      int32_t dc = polmul64s(imgA.data(), imgB.data(), imgC.data(), da, db, p);
+      int32_t dc = polmul64s(rowsA.data() + (size_t)k * (dxA + 1), rowsB.data() + (size_t)k * (dxB + 1),
+                             imgC.data(), degsA[k], degsB[k], p);
       o.us.products += roads::now_us() - s1;
       for (int d = 0; d <= dx; d++)
         if (!settled[d]) seq[d].push_back(d <= dc ? imgC[d] : 0);

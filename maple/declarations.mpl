@@ -90,7 +90,8 @@
 # from the first one on, whatever the Array's lower bound. The
 # caller sizes every Array as the header says. polgcdext64s's S and T can be
 # skipped by NULL only from C: a session always passes both Arrays (dB+1 and
-# dA+1 words) and gets both cofactors.
+# dA+1 words) and gets both cofactors. Likewise evalseq64s's degs: a
+# session passes an Array of N integer[4] words.
 #
 # What a session passes besides words and Arrays:
 #   - a REF output (polgcdext64s's dG, dS, dT; fell:-polGCDEX's dN, dD): a
@@ -203,6 +204,7 @@ tarn6 := module()
     evalinit64s,
     evalnext64s,
     evaladd64s,
+    evalseq64s,
     getMapleID,
     getMapleLEN,
     getdegs64s,
@@ -591,6 +593,18 @@ tarn6 := module()
       'counts'::ARRAY(datatype = integer[4]),
       'd'::integer[4],
       'out'::ARRAY(datatype = integer[8]),
+      'p'::integer[8],
+      'RETURN'::integer[4],
+      'LIB' = cat(tarn6_libdir, "/libtarn6.so")):
+  # out: N*(d+1) words, row k at out[k*(d+1)+1 .. k*(d+1)+d+1]; degs: N words.
+  evalseq64s := define_external('evalseq64s',
+      'T'::ARRAY(datatype = integer[8]),
+      'B'::ARRAY(datatype = integer[8]),
+      'counts'::ARRAY(datatype = integer[4]),
+      'd'::integer[4],
+      'N'::integer[4],
+      'out'::ARRAY(datatype = integer[8]),
+      'degs'::ARRAY(datatype = integer[4]),
       'p'::integer[8],
       'RETURN'::integer[4],
       'LIB' = cat(tarn6_libdir, "/libtarn6.so")):

@@ -354,8 +354,8 @@ TARN6_API void Vander(int64_t *c, const int64_t *v, const int64_t *m, int64_t *L
 
 /* ---- Monomial evaluation sequences -------------------------------------- */
 /* Term values T, ratios B (residues) and the run layout of getsupport64s:
- * counts[j] consecutive terms of T belong to degree j. Nothing is allocated,
- * printed or validated. */
+ * counts[j] consecutive terms of T belong to degree j. Nothing is printed or
+ * validated, and only evalseq64s allocates (scratch, freed before it returns). */
 TARN6_API void evalinit64s(int64_t *E, int32_t n, int64_t alpha, int64_t p);
   /* E[i] := alpha^E[i] mod p for i < n; alpha in (-p, p); an exponent <= 0 gives 1 */
 TARN6_API void evalnext64s(uint64_t *T, const int64_t *B, int32_t n, int64_t p);
@@ -364,6 +364,22 @@ TARN6_API int32_t evaladd64s(const int64_t *T, const void *Z, const int32_t *cou
                              int64_t p);
   /* out[j] := sum of run j of T (counts[j] <= 0: 0, no term used), j = 0..d; out holds d+1 words;
    * Z is not read; returns the trimmed degree of out (-1 when zero), d itself when d < 0 (out untouched) */
+TARN6_API int32_t evalseq64s(int64_t *T, const int64_t *B, const int32_t *counts, int32_t d, int32_t N,
+                             int64_t *out, int32_t *degs, int64_t p);
+  /* N points at once: row k of out (out[k*(d+1) .. k*(d+1)+d], N rows) := what evaladd64s writes
+   * after k rounds of evalnext64s, degs[k] (when degs is not null) := its result; T is left as N
+   * rounds of evalnext64s leave it; B unchanged. T must hold residues here (evalnext64s takes any
+   * words); any p >= 2, prime or not. Returns the largest row result, -1 for N <= 0, d itself for
+   * d < 0 (nothing written either way). evaladd64s's Z is not taken.
+   * A run of c terms splits into ceil(c/N) blocks of nearly equal size b <= N; when b and N both
+   * reach 160 (tuning's kEvalSeq), the run's column is the series of sum T_j/(1 - B_j z) from one
+   * product tree of its ratios with the weighted numerator, Newton's inverse and one product (2b
+   * values), then b values per two middle products by the recurrence; T moves by one powering
+   * per term. Every other run takes the loop, and a call with no such run is the loop itself, at
+   * the loop's cost. The series' runs share one allocation: 2N words plus what the largest block
+   * takes, about 17-20 words a term for N = b, 26-34 for N = 2b and 54-68 past it (at 2^63 - 25;
+   * 2N + 70b in all at the sizes measured; the block's part stops growing with N past 2b). When
+   * it cannot be had the whole call runs the loop. Every path gives the loop's words. */
 
 /* ---- Host objects: degrees, term counts, support, evaluation ----------- */
 /* Host objects are read in place and never written. An object address points

@@ -96,5 +96,12 @@ constexpr int32_t kTreeLeaf = 16;
 // descent: 46.9 ms at 10^4 points against 48.1 at 128 and 48.5 at 512.
 constexpr int32_t kMiddleClassical = 384;
 
+// ---- Evaluation sequences (terms of a run, or values when fewer) ---------------------
+// evalseq64s takes a run's series when its blocks' terms and the values both
+// reach this, else the loop: one run, N = 2c, 1.1 of the loop at 64, 0.79-1.17
+// at 128, 0.74 at 160-192, 0.53 at 256; blocks of N terms (c = 16N) 1.11 at
+// N = 128, 0.83 at 160; N = 16c already 0.85 at c = 8, 0.42 at 64.
+constexpr int32_t kEvalSeq = 160;
+
 }  // namespace tuning
 }  // namespace tarn6

@@ -28,10 +28,49 @@ void leaf_product(const i64* m, i32 k, i64* F, const Modulus& M) {
   }
 }
 
+// leaf_product's F and, beside it, G[0..k-1] := sum_i w[i] F/(x - m[i]):
+// each factor x - m turns G into G (x - m) + w F, F taken before its step.
+void leaf_fraction(const i64* m, const i64* w, i32 k, i64* F, i64* G, const Modulus& M) {
+  const i64 p = M.p;
+  F[0] = 1;
+  for (i32 i = 0; i < k; i++) {
+    const u64 r = (u64)neg_mod(reduce_integer(m[i], p), p) << M.R.shift, ws = (u64)w[i] << M.R.shift;
+    G[i] = i > 0 ? add_mod(G[i - 1], w[i], p) : w[i];  // F's leading word is 1
+    for (i32 j = i - 1; j >= 1; j--)
+      G[j] = add_mod(add_mod(G[j - 1], (i64)mul_preinv((u64)G[j], r, M.R), p), (i64)mul_preinv((u64)F[j], ws, M.R),
+                     p);
+    if (i > 0) G[0] = add_mod((i64)mul_preinv((u64)G[0], r, M.R), (i64)mul_preinv((u64)F[0], ws, M.R), p);
+    F[i + 1] = F[i];
+    for (i32 j = i; j >= 1; j--) F[j] = add_mod(F[j - 1], (i64)mul_preinv((u64)F[j], r, M.R), p);
+    F[0] = (i64)mul_preinv((u64)F[0], r, M.R);
+  }
+}
+
+// The numerator of a node from its halves' (h and k - h words) and their
+// tails T1, T2: N = N1 (x^(k-h) + T2) + N2 (x^h + T1).
+void node_numerator(const HalvingTree& T, i32 k, i32 d, i32 o, const i64* T1, const i64* T2, const Modulus& M,
+                    Scratch S) {
+  const i32 h = k / 2;
+  const i64* N1 = T.num[d + 1] + o;
+  if (T.num_halves) {
+    memcpy(T.num_halves + o, N1, sizeof(i64) * (size_t)k);
+    N1 = T.num_halves + o;
+  }
+  const i64* N2 = N1 + h;
+  i64* node = T.num[d] + o;
+  mul_sum(N1, h, T2, k - h, N2, k - h, T1, h, node, M, S);  // node[0..k-2]
+  node[k - 1] = 0;
+  for (i32 i = 0; i < h; i++) node[k - h + i] = add_mod(node[k - h + i], N1[i], M.p);
+  for (i32 i = 0; i < k - h; i++) node[h + i] = add_mod(node[h + i], N2[i], M.p);
+}
+
 void build(const HalvingTree& T, i32 k, i32 d, i32 o, const Modulus& M, Scratch S) {
   i64* node = T.level[d] + o;
   if (d == T.depth) {
-    leaf_product(T.m + o, k, node, M);
+    if (T.w)
+      leaf_fraction(T.m + o, T.w + o, k, node, T.num[d] + o, M);
+    else
+      leaf_product(T.m + o, k, node, M);
     return;
   }
   const i32 h = k / 2;
@@ -51,6 +90,7 @@ void build(const HalvingTree& T, i32 k, i32 d, i32 o, const Modulus& M, Scratch 
   node[k] = 1;
   for (i32 i = 0; i < h; i++) node[k - h + i] = add_mod(node[k - h + i], T1[i], M.p);
   for (i32 i = 0; i < k - h; i++) node[h + i] = add_mod(node[h + i], T2[i], M.p);
+  if (T.w) node_numerator(T, k, d, o, T1, T2, M, S);
 }
 
 // The values of F and G (degree below k) at the k points m[0..k-1], by Horner.
@@ -185,6 +225,21 @@ void product_of_linear(const i64* m, i32 n, i64* L, i64* W, const Modulus& M, Sc
   }
   HalvingTree T{m, n, product_of_linear_depth(n), {}, W};
   for (i32 d = 0; d <= T.depth; d++) T.level[d] = L;
+  build_halving_tree(T, M, S);
+}
+
+i64 fraction_tree_scratch(i32 n) {
+  const i32 depth = tree_depth(n);
+  i64 need = tree_product_scratch(n, depth);
+  for (i32 d = 0; d < depth; d++)
+    for (i64 k : node_sizes(n, d)) need = max2(need, mul_sum_scratch(k / 2, k - k / 2, k - k / 2, k / 2));
+  return need;
+}
+
+void fraction_tree(const i64* m, const i64* w, i32 n, i64* L, i64* N, i64* W, i64* NW, const Modulus& M,
+                   Scratch S) {
+  HalvingTree T{m, n, tree_depth(n), {}, W, w, {}, NW};
+  for (i32 d = 0; d <= T.depth; d++) T.level[d] = L, T.num[d] = N;
   build_halving_tree(T, M, S);
 }
 

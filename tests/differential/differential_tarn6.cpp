@@ -15,6 +15,7 @@
 #include "tarn6/dense/dense.h"
 #include "tarn6/gcdroots/gcdroots.h"
 #include "tarn6/tarn6.h"
+#include "tarn6/tuning.h"
 
 using differential::Case;
 using differential::in;
@@ -686,6 +687,49 @@ DIFFERENTIAL(polLambda64s) {
   nmod_poly_product_roots_nmod_vec(F, (mp_srcptr)m.data(), n);
   DIFF_CHECK(c, L.vec() == F.coeffs() && L.intact() && W.intact(), in("m", m), in("got", L.vec()),
              in("want", F.coeffs()));
+}
+
+// Runs of any length (negative and empty ones between), now and then one
+// past the crossover in terms and values; ratios and terms any residues.
+// Against the direct sums with FLINT's products: row k's run j is
+// sum T_q B_q^k, T afterwards T_q B_q^N.
+DIFFERENTIAL_OF(evalseq64s, "evaladd64s, evalnext64s") {
+  const bool past = c.rng.range(0, 15) == 0;
+  const int32_t X = tarn6::tuning::kEvalSeq;
+  std::vector<int32_t> counts(c.rng.range(1, 6));
+  for (auto& k : counts) k = c.rng.range(0, 5) == 0 ? -c.rng.range(0, 3) : c.size(40);
+  if (past) counts[c.rng.range(0, (int)counts.size() - 1)] = X + c.size(300);
+  const int32_t d = (int32_t)counts.size() - 1, N = past ? X + c.size(600) : c.size(60);
+  int t = 0;
+  for (int32_t k : counts) t += std::max(k, 0);
+  V T(t), B(t);
+  for (int i = 0; i < t; i++) T[i] = c.rng.residue(c.p), B[i] = c.rng.residue(c.p);
+  Guarded<> Tg(T), out((size_t)N * (d + 1));
+  Guarded<int32_t> degs(N);
+  const int32_t r = evalseq64s(Tg.data(), B.data(), counts.data(), d, N, out.data(), degs.data(), c.p);
+  nmod_t mod;
+  nmod_init(&mod, (mp_limb_t)c.p);
+  V want((size_t)N * (d + 1)), want_T(t), power(T);
+  std::vector<int32_t> want_degs(N);
+  int32_t want_r = -1;
+  for (int32_t k = 0; k < N; k++) {
+    for (int32_t j = 0, q = 0; j <= d; j++) {
+      mp_limb_t sum = 0;
+      for (int32_t i = 0; i < counts[j]; i++, q++) sum = n_addmod(sum, (mp_limb_t)power[q], mod.n);
+      want[(size_t)k * (d + 1) + j] = (int64_t)sum;
+    }
+    int32_t e = d;
+    while (e >= 0 && want[(size_t)k * (d + 1) + e] == 0) e--;
+    want_degs[k] = e;
+    want_r = std::max(want_r, e);
+    for (int i = 0; i < t; i++) power[i] = (int64_t)n_mulmod2_preinv((mp_limb_t)power[i], (mp_limb_t)B[i], mod.n, mod.ninv);
+  }
+  for (int i = 0; i < t; i++)
+    want_T[i] = (int64_t)n_mulmod2_preinv((mp_limb_t)T[i], n_powmod2_ui_preinv((mp_limb_t)B[i], (mp_limb_t)std::max(N, 0), mod.n, mod.ninv), mod.n, mod.ninv);
+  DIFF_CHECK(c, r == want_r && out.vec() == want && degs.vec() == want_degs && Tg.vec() == want_T && Tg.intact() &&
+                    out.intact() && degs.intact(),
+             in("counts", V(counts.begin(), counts.end())), in("N", (int64_t)N), in("got", out.vec()),
+             in("want", want));
 }
 
 // Any residues as points (repeats and 0 included), any values and shift: the

@@ -610,6 +610,39 @@ TEST(SameWords, LambdaAndVander) {
   }
 }
 
+// ---- evaluation sequences --------------------------------------------------------
+
+// evalseq64s: runs below, at and past the crossover beside empty and negative
+// counts; N = 2 * the longest run, far past it (the recurrence) and below it
+// (the runs split into blocks); ratios 0, 1, p - 1 and repeats, terms 0.
+TEST(SameWords, EvaluationSequences) {
+  NEED_HOOK();
+  Rng rng(11);
+  const int32_t X = tuning::kEvalSeq;
+  const std::vector<std::vector<int32_t>> layouts = {{X}, {3, -2, X + 1, 0, 2 * X + 5}, {5 * X + 1, -1, 1}};
+  for (int64_t p : all_moduli())
+    for (const auto& counts : layouts) {
+      const int32_t d = (int32_t)counts.size() - 1;
+      int32_t t = 0, longest = 0;
+      for (int32_t c : counts) t += std::max(c, 0), longest = std::max(longest, c);
+      for (int32_t N : {2 * longest, X + 7, longest > 3 * X ? 0 : 5 * longest + 3}) {
+        if (N == 0) continue;
+        SCOPED_TRACE("p=" + std::to_string(p) + " t=" + std::to_string(t) + " N=" + std::to_string(N));
+        V T = random_words(rng, t, p), B = random_words(rng, t, p);
+        for (int k = 0; k < 6; k++) {
+          B[rng.range(0, t - 1)] = V{0, 1, p - 1}[k % 3];
+          B[rng.range(0, t - 1)] = B[rng.range(0, t - 1)];
+          T[rng.range(0, t - 1)] = 0;
+        }
+        // degs: N int32 words in an array of words.
+        same_words({T, B, V((size_t)N * (d + 1), 0x71), V((N + 1) / 2, 0x72)}, [=](int64_t** x) {
+          return (int64_t)evalseq64s(x[0], x[1], counts.data(), d, N, x[2], (int32_t*)x[3], p);
+        },
+                   {}, (size_t)(8 * (2 * N + 4 * X)));
+      }
+    }
+}
+
 // ---- small paths with no allocation to refuse ----------------------------------
 
 int64_t mulm(int64_t a, int64_t b, int64_t p) {
