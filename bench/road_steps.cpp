@@ -14,6 +14,7 @@
 
 #include "common/sparse_interp.h"
 #include "common/support.h"
+#include "flint3.h"
 #include "flint_road.h"
 #include "tarn6/tarn6.h"
 
@@ -73,8 +74,19 @@ int road(int t) {
   for (int i = 0; i < 4; i++) printf("  %-22s %10.3f s %6.1f%%\n", names[i], secs[i], 100 * secs[i] / total);
   printf("  steps 4-6: %.3f s, FLINT's %.3f s (%s), ratio %.3f\n", steps46, flint46,
          flint_ok ? "every term recovered" : "TERMS NOT RECOVERED", steps46 / flint46);
+  // FLINT 3's, when the build has its peer (the tree made untimed).
+  bool flint3_ok = true;
+  if (bench::flint3::api()) {
+    bench::flint3::Road road3(a, 0);
+    const double g0 = now_s();
+    road3.run();
+    const double g1 = now_s();
+    flint3_ok = support::same_terms(m, c, road3.roots(), road3.coeffs());
+    printf("  FLINT 3's steps 4-6: %.3f s (%s), ratio %.3f\n", g1 - g0,
+           flint3_ok ? "every term recovered" : "TERMS NOT RECOVERED", steps46 / (g1 - g0));
+  }
   fflush(stdout);
-  return ok && flint_ok ? 0 : 1;
+  return ok && flint_ok && flint3_ok ? 0 : 1;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "tarn6/dense/kernels.h"
+#include "tarn6/dense/transform.h"
 #include "tarn6/sparse/sparse.h"
 
 namespace tarn6 {
@@ -16,7 +17,7 @@ i32 series_values(i32 c, i32 N) { return (i32)min2(N, 2 * (i64)c); }
 // Below this many terms a block's two products stay with the plain kernels:
 // a kept transform saves a third of a product's transforms, so it pays from
 // about half the products' crossover at three primes.
-constexpr i64 kKeptFrom = tuning::transform(3) / 2;
+i64 kept_from() { return tuning::transform(3, vector_transforms()) / 2; }
 
 }  // namespace
 
@@ -57,8 +58,8 @@ void power_sums(const i64* w, const i64* m, i32 c, i32 N, i64* s, const Modulus&
   if (c % 2 == 0) L[c / 2] = neg_mod(L[c / 2], M.p);
   i64* P = NW;
   KeptOperand fQ, fV;
-  fQ.init(L, (i64)c + 1, 2 * (i64)c, kKeptFrom, M, S);
-  fV.init(V, c, 2 * (i64)c, kKeptFrom, M, S);
+  fQ.init(L, (i64)c + 1, 2 * (i64)c, kept_from(), M, S);
+  fV.init(V, c, 2 * (i64)c, kept_from(), M, S);
   for (i32 k = first; k < N; k += c) {
     fQ.mulmid(s + k - c, c, c, c, P, S);
     fV.mulmid(P, c, 0, min2(c, N - k), s + k, S);
