@@ -238,9 +238,47 @@ int64_t mulmid_scratch(int64_t nA, int64_t nB, int64_t lo, int64_t n) {
   if (n <= 0 || min2(a, b) < tuning::kKaratsuba) return 0;
   return a + b - 1 + mul_scratch(a, b);
 }
+namespace {
+
+// The window by one cyclic transform of at least max(lo + n, len - lo)
+// points, len = a + b - 1: a word j of the product lands on j mod L, so the
+// words past L land below lo and the window keeps the product's own words,
+// each summing at most min(a, b) products. False (Z untouched) where that
+// length is not below the whole product's, or without scratch.
+bool cyclic_window(const i64* A, i64 a, const i64* B, i64 b, i64 lo, i64 n, i64* Z, const Modulus& M,
+                   Scratch S) {
+  const i64 len = a + b - 1;
+  const int np = transform_primes(min2(a, b), M.p);
+  if (min2(a, b) < tuning::transform(np, vector_transforms())) return false;
+  const TransformShape s = transform_shape(max2(lo + n, len - lo));
+  if (s.n >= transform_shape(len).n) return false;
+  const i64 words = np * s.n + s.n + transform_roots_words(s);
+  if (!S.fits(words)) return false;
+  u64* W = (u64*)S.take(words);
+  u64* res[kMaxTransformPrimes];
+  for (int k = 0; k < kMaxTransformPrimes; k++) res[k] = W + min2(k, np - 1) * s.n;
+  u64* other = W + np * s.n;
+  u64* T = other + s.n;
+  Transform t(s, np, M.p);
+  for (int k = 0; k < np; k++) {
+    t.make_roots(k, T);
+    t.forward(k, res[k], A, a);
+    t.forward(k, other, B, b);
+    t.pointwise(k, res[k], other);
+    t.backward(k, res[k]);
+  }
+  const i64 count = max2(0, min2(lo + n, len) - lo);
+  t.to_residues(res, lo, count, Z);
+  for (i64 i = count; i < n; i++) Z[i] = 0;
+  return true;
+}
+
+}  // namespace
+
 void mulmid(const i64* A, i64 nA, const i64* B, i64 nB, i64 lo, i64 n, i64* Z, const Modulus& M, Scratch S) {
   if (n <= 0) return;
   const i64 a = min2(nA, lo + n), b = min2(nB, lo + n);
+  if (cyclic_window(A, a, B, b, lo, n, Z, M, S)) return;
   if (min2(a, b) >= tuning::kKaratsuba) {
     const i64 len = a + b - 1;
     if (S.fits(len + mul_scratch(a, b, M))) {
