@@ -66,8 +66,11 @@ constexpr int64_t kWrapCost = 18;
 
 // ---- Division and powering ------------------------------------------------------
 // poldiv64s by Newton's inverse from here (quotient length and divisor degree):
-// 1.02 of the accumulator's time at d = 800, 0.96 at 900, 0.92 at 1000.
+// portable 1.02 of the accumulator's time at d = 800, 0.96 at 900, 0.92 at
+// 1000; vector 1.03 at 350, 0.83 at 400, 0.78 at 450 (2^63 - 25), 0.92 at 300
+// (2^31 - 1).
 constexpr int32_t kNewtonDivision = 900;
+constexpr int32_t newton_division(bool vector) { return vector ? 375 : kNewtonDivision; }
 // The powering reduces by a kept inverse from here: 0.98 at d = 360, 0.91 at 380.
 constexpr int32_t kNewtonReduction = 350;
 // Series inverses of at most this length are formed term by term.

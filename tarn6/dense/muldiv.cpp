@@ -6,6 +6,7 @@
 #include "tarn6/dense/division.h"
 #include "tarn6/dense/newton.h"
 #include "tarn6/dense/products.h"
+#include "tarn6/dense/transform.h"
 #include "tarn6/tuning.h"
 
 using namespace tarn6;
@@ -53,7 +54,7 @@ TARN6_API int32_t poldiv64s(int64_t* A, const int64_t* B, int32_t dA, int32_t dB
   if (dA < dB) return dA;
   TARN6_ASSERT(residues(A, dA + 1, p) && residues(B, dB + 1, p));
   const int64_t inv = inverse(B[dB], p);
-  if (dA - dB + 1 >= tuning::kNewtonDivision && dB >= tuning::kNewtonDivision &&
+  if (dA - dB + 1 >= tuning::newton_division(vector_transforms()) && dB >= tuning::newton_division(vector_transforms()) &&
       mul_hw((u64)inv, (u64)B[dB], p) == 1) {
     const Modulus M = make_modulus(p);
     ScratchBlock block(divide_scratch(dA, dB));

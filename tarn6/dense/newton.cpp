@@ -6,6 +6,7 @@
 #include "tarn6/dense/accumulator.h"
 #include "tarn6/dense/division.h"
 #include "tarn6/dense/products.h"
+#include "tarn6/dense/transform.h"
 #include "tarn6/tuning.h"
 
 namespace tarn6 {
@@ -130,14 +131,14 @@ int32_t divide_by_inverse(i64* A, i32 dA, const i64* B, i32 dB, const i64* V, co
 
 int64_t divide_scratch(int32_t dA, int32_t dB) {
   const i64 nQ = (i64)dA - dB + 1;
-  if (nQ < tuning::kNewtonDivision || dB < tuning::kNewtonDivision) return 0;
+  if (nQ < tuning::newton_division(vector_transforms()) || dB < tuning::newton_division(vector_transforms())) return 0;
   return nQ + max2(reversed_inverse_scratch((int32_t)nQ), divide_by_inverse_scratch(dA, dB));
 }
 
 int32_t divide(i64* A, i32 dA, const i64* B, i32 dB, const Modulus& M, Scratch S) {
   const i64 p = M.p, inv = inverse(B[dB], p);
   const int32_t nQ = dA - dB + 1;
-  if (nQ >= tuning::kNewtonDivision && dB >= tuning::kNewtonDivision &&
+  if (nQ >= tuning::newton_division(vector_transforms()) && dB >= tuning::newton_division(vector_transforms()) &&
       mul_hw((u64)inv, (u64)B[dB], p) == 1 && S.fits(divide_scratch(dA, dB))) {
     int64_t* V = S.take(nQ);
     reversed_inverse(B, dB, nQ, inv, V, M, S);

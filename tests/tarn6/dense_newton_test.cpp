@@ -11,6 +11,7 @@
 #include "common/support.h"
 #include "tarn6/dense/dense.h"
 #include "tarn6/dense/kernels.h"
+#include "tarn6/dense/transform.h"
 #include "tarn6/tuning.h"
 #include "tarn6/tarn6.h"
 
@@ -19,7 +20,8 @@ using V = std::vector<int64_t>;
 
 namespace {
 
-constexpr int32_t kC = tarn6::tuning::kNewtonDivision;
+// The Newton bound of the engine this process runs.
+const int32_t kC = tarn6::tuning::newton_division(tarn6::vector_transforms());
 
 struct DivRun {
   int32_t r;

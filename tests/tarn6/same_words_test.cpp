@@ -326,10 +326,13 @@ void check_div(const V& A, const V& B, int64_t p, size_t partial = 0) {
 // zero top words.
 TEST(SameWords, DivisionAcrossNewton) {
   NEED_HOOK();
-  const int N = tuning::kNewtonDivision;
-  const std::vector<std::pair<int, int>> degrees = {{2 * N - 1, N},     {2 * N - 2, N - 1}, {2 * N - 2, N},
-                                                    {2 * N, N},         {2 * N + 1, N + 1}, {3071, 1536},
-                                                    {4095, 2048},       {6000, 1500}};
+  std::vector<std::pair<int, int>> degrees = {{3071, 1536}, {4095, 2048}, {6000, 1500}};
+  for (bool v : {false, true}) {  // each engine's bound
+    const int N = tuning::newton_division(v);
+    for (auto d : std::vector<std::pair<int, int>>{{2 * N - 1, N}, {2 * N - 2, N - 1}, {2 * N - 2, N}, {2 * N, N},
+                                                   {2 * N + 1, N + 1}})
+      degrees.push_back(d);
+  }
   Rng rng(3);
   const V moduli = all_moduli();
   for (size_t pi = 0; pi < moduli.size(); pi++) {
