@@ -71,8 +71,11 @@ constexpr int64_t kWrapCost = 18;
 // (2^31 - 1).
 constexpr int32_t kNewtonDivision = 900;
 constexpr int32_t newton_division(bool vector) { return vector ? 375 : kNewtonDivision; }
-// The powering reduces by a kept inverse from here: 0.98 at d = 360, 0.91 at 380.
+// The powering reduces by a kept inverse from here: portable 0.98 at d = 360,
+// 0.91 at 380; vector (the roots, against 350) 0.80 at t = 300 with 120 and
+// 0.78 with 64, 0.90-0.91 at 1000 with either.
 constexpr int32_t kNewtonReduction = 350;
+constexpr int32_t newton_reduction(bool vector) { return vector ? 100 : kNewtonReduction; }
 // Series inverses of at most this length are formed term by term.
 constexpr int32_t kNewtonBase = 32;
 

@@ -179,7 +179,7 @@ bool KeptDivisor::init(const i64* B, i32 dB, i32 max_dA, i32 min_degree, const M
 
 int32_t KeptDivisor::reduce(i64* A, i32 dA, Scratch S) const {
   const i32 nQ = dA - dB_ + 1;
-  if (V_ && nQ >= tuning::kNewtonReduction && nQ <= nV_ && S.fits(divide_by_inverse_scratch(dA, dB_)))
+  if (V_ && nQ >= tuning::newton_reduction(vector_transforms()) && nQ <= nV_ && S.fits(divide_by_inverse_scratch(dA, dB_)))
     return divide_by_inverse(A, dA, B_, dB_, V_, &fV_, &fB_, *M_, S);
   return divide_classical(A, dA, B_, dB_, inv_, M_->p);
 }

@@ -2,6 +2,7 @@
 // product reduced by a divisor kept for the whole call (its reversed inverse
 // formed once, it and the modulus kept transformed) where the modulus is
 // long and its leading word a unit.
+#include "tarn6/dense/transform.h"
 #include "tarn6/gcdroots/gcdroots.h"
 #include "tarn6/tuning.h"
 
@@ -44,7 +45,7 @@ int64_t powmod_scratch(int32_t dA, int32_t dF, const Modulus& M) {
     if (int64_t k = mul_scratch(dF, dF); k > step) step = k;
     if (top >= dF)
       if (int64_t k = KeptDivisor::reduce_scratch(top, dF); k > step) step = k;
-    need = step + (dF >= tuning::kNewtonReduction ? KeptDivisor::scratch(dF, top, M) : 0);
+    need = step + (dF >= tuning::newton_reduction(vector_transforms()) ? KeptDivisor::scratch(dF, top, M) : 0);
   }
   if (dA >= dF && dF >= 0)
     if (int64_t k = divide_scratch(dA, dF); k > need) need = k;
@@ -68,7 +69,7 @@ int32_t powmod(i64* A, int64_t n, const i64* F, int32_t dA, int32_t dF, i64* R, 
   const bool unit = mul_hw((u64)inv, (u64)F[dF], p) == 1;
   // Products have degree at most 2dF - 2, so quotients at most dF - 1 terms.
   KeptDivisor divisor;
-  divisor.init(F, dF, 2 * dF - 2, unit ? tuning::kNewtonReduction : kNeverKept, M, S);
+  divisor.init(F, dF, 2 * dF - 2, unit ? tuning::newton_reduction(vector_transforms()) : kNeverKept, M, S);
   auto reduce = [&](int32_t d) { return d < dF ? d : divisor.reduce(W, d, S); };
   // A monic linear base (root finding's x and x + r) multiplies in one pass.
   const bool linear = dA == 1 && A[1] == 1 && unit;

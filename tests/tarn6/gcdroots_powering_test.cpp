@@ -87,6 +87,7 @@ TEST_F(PolPowmod, ZeroModulusStops) {
 }
 
 constexpr int32_t kC = tarn6::tuning::kNewtonReduction;
+constexpr int32_t kV = tarn6::tuning::newton_reduction(true);  // the vector engine's
 
 struct PowRun {
   int32_t deg;
@@ -115,7 +116,7 @@ TEST(PowmodNewton, SameWordsAsTheAccumulatorPath) {
   for (int64_t p : primes)
     // 1023 and 1024: M's whole length is a transform length 2^k, or just
     // past it, for the remainder's product taken modulo x^L - 1.
-    for (int dM : {kC - 1, kC, kC + 1, 1023, 1024}) {
+    for (int dM : {kC - 1, kC, kC + 1, 1023, 1024, kV - 1, kV, kV + 1}) {
       // The base: linear (as root finding uses), just below M, and above M.
       // Short exponents keep the accumulator runs quick; each step is the
       // same whatever the exponent.
@@ -137,7 +138,7 @@ TEST(PowmodNewton, SameWordsAsTheAccumulatorPath) {
         EXPECT_EQ(fast.deg, slow.deg);
         EXPECT_EQ(fast.r, slow.r);  // the words above the degree too
         EXPECT_EQ(fast.a, slow.a);
-        if (dM >= kC) {
+        if (dM >= kC) {  // on either engine
           EXPECT_GT(slow.refused, 0);  // asked for scratch, went on without
         }
       }

@@ -380,11 +380,11 @@ TEST(SameWords, PoweringAcrossNewton) {
   const V exps = {0, 1, 2, 3, 6, 1000003, -1, INT64_MIN};
   const V moduli = all_moduli();
   // Moduli of a transform length's words (511: 512 words) and one past it.
-  const int R = tuning::kNewtonReduction;
-  const int dMs[] = {R - 1, R, R + 1, 511, 512, 767, 768};
+  const int R = tuning::kNewtonReduction, Rv = tuning::newton_reduction(true);
+  const int dMs[] = {Rv - 1, Rv, Rv + 1, R - 1, R, R + 1, 511, 512, 767, 768};
   for (size_t pi = 0; pi < moduli.size(); pi++) {
     const int64_t p = moduli[pi];
-    for (int dM : {dMs[pi % 7], dMs[(pi + 3) % 7]}) {
+    for (int dM : {dMs[pi % 10], dMs[(pi + 3) % 10], dMs[(pi + 6) % 10]}) {
       for (int dA : {-1, 0, 1, dM - 1, dM, 2 * dM + 1}) {
         SCOPED_TRACE("p=" + std::to_string(p) + " dM=" + std::to_string(dM) + " dA=" + std::to_string(dA));
         V M = operand(rng, dM + 1, p, kRandom), A = operand(rng, dA + 1, p, (Kind)rng.range(0, 2));
