@@ -99,9 +99,9 @@ int64_t divide_by_inverse_scratch(int32_t dA, int32_t dB) {
 
 // Q = rev(rev(A) * V mod x^(dQ+1)) from the top dQ + 1 words of A, then
 // R = A - Q*B mod x^dB: only the low dB words of Q*B are needed. Wrapped
-// modulo x^L - 1, L = fB->wrap() > dB: as Q*B = A - R agrees with A from x^dB
-// up, the words that wrap onto R's are A's own, so R[i] = A[i] + A[i + L] +
-// ... - (Q*B mod x^L - 1)[i].
+// modulo x^L - 1, L > dB (fB->wrap(), or the shortest transform holding Q
+// and B): as Q*B = A - R agrees with A from x^dB up, the words that wrap onto
+// R's are A's own, so R[i] = A[i] + A[i + L] + ... - (Q*B mod x^L - 1)[i].
 int32_t divide_by_inverse(i64* A, i32 dA, const i64* B, i32 dB, const i64* V, const KeptOperand* fV,
                           const KeptOperand* fB, const Modulus& M, Scratch S) {
   const i64 p = M.p;
@@ -114,8 +114,10 @@ int32_t divide_by_inverse(i64* A, i32 dA, const i64* B, i32 dB, const i64* V, co
   else
     mulmid(Q, nQ, V, nQ, 0, nQ, T, M, S);
   for (int32_t i = 0; i < nQ; i++) Q[i] = T[dQ - i];
-  if (fB && fB->wrap() && fB->mul_wrapped(Q, nQ, T, dB, S)) {
-    const int64_t L = fB->wrap();
+  i64 L = 0;
+  const bool wrapped = fB ? fB->wrap() && fB->mul_wrapped(Q, nQ, T, dB, S) && (L = fB->wrap())
+                          : mul_wrapped(Q, nQ, B, (i64)dB + 1, dB, T, &L, M, S);
+  if (wrapped) {
     for (int32_t i = 0; i < dB; i++) {
       int64_t a = A[i];
       for (int64_t j = i + L; j <= dA; j += L) a = add_mod(a, A[j], p);

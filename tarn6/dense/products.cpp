@@ -240,18 +240,10 @@ int64_t mulmid_scratch(int64_t nA, int64_t nB, int64_t lo, int64_t n) {
 }
 namespace {
 
-// The window by one cyclic transform of at least max(lo + n, len - lo)
-// points, len = a + b - 1: a word j of the product lands on j mod L, so the
-// words past L land below lo and the window keeps the product's own words,
-// each summing at most min(a, b) products. False (Z untouched) where that
-// length is not below the whole product's, or without scratch.
-bool cyclic_window(const i64* A, i64 a, const i64* B, i64 b, i64 lo, i64 n, i64* Z, const Modulus& M,
-                   Scratch S) {
-  const i64 len = a + b - 1;
-  const int np = transform_primes(min2(a, b), M.p);
-  if (min2(a, b) < tuning::transform(np, vector_transforms())) return false;
-  const TransformShape s = transform_shape(max2(lo + n, len - lo));
-  if (s.n >= transform_shape(len).n) return false;
+// Words from .. from+count-1 of A*B modulo x^n - 1 at shape s (n >= a, b),
+// on np primes; false (Z untouched) without scratch.
+bool cyclic_product(const i64* A, i64 a, const i64* B, i64 b, const TransformShape& s, int np, i64 from,
+                    i64 count, i64* Z, const Modulus& M, Scratch S) {
   const i64 words = np * s.n + s.n + transform_roots_words(s);
   if (!S.fits(words)) return false;
   u64* W = (u64*)S.take(words);
@@ -267,8 +259,24 @@ bool cyclic_window(const i64* A, i64 a, const i64* B, i64 b, i64 lo, i64 n, i64*
     t.pointwise(k, res[k], other);
     t.backward(k, res[k]);
   }
+  t.to_residues(res, from, count, Z);
+  return true;
+}
+
+// The window by one cyclic transform of at least max(lo + n, len - lo)
+// points, len = a + b - 1: a word j of the product lands on j mod L, so the
+// words past L land below lo and the window keeps the product's own words,
+// each summing at most min(a, b) products. False (Z untouched) where that
+// length is not below the whole product's, or without scratch.
+bool cyclic_window(const i64* A, i64 a, const i64* B, i64 b, i64 lo, i64 n, i64* Z, const Modulus& M,
+                   Scratch S) {
+  const i64 len = a + b - 1;
+  const int np = transform_primes(min2(a, b), M.p);
+  if (min2(a, b) < tuning::transform(np, vector_transforms())) return false;
+  const TransformShape s = transform_shape(max2(lo + n, len - lo));
+  if (s.n >= transform_shape(len).n) return false;
   const i64 count = max2(0, min2(lo + n, len) - lo);
-  t.to_residues(res, lo, count, Z);
+  if (!cyclic_product(A, a, B, b, s, np, lo, count, Z, M, S)) return false;
   for (i64 i = count; i < n; i++) Z[i] = 0;
   return true;
 }
@@ -289,6 +297,20 @@ void mulmid(const i64* A, i64 nA, const i64* B, i64 nB, i64 lo, i64 n, i64* Z, c
     }
   }
   mulmid_classical(A, a, B, b, lo, n, Z, M.p);
+}
+
+// With both operands within L, each wrapped word still sums at most
+// min(nA, nB) products (for each word of B one of A lands on it), so the
+// product's own primes suffice.
+bool mul_wrapped(const i64* A, i64 nA, const i64* B, i64 nB, i64 n, i64* Z, i64* wrap, const Modulus& M,
+                 Scratch S) {
+  const int np = transform_primes(min2(nA, nB), M.p);
+  if (min2(nA, nB) < tuning::transform(np, vector_transforms())) return false;
+  const TransformShape s = transform_shape(max2(max2(nA, nB), n));
+  if (s.n >= transform_shape(nA + nB - 1).n) return false;
+  if (!cyclic_product(A, nA, B, nB, s, np, 0, n, Z, M, S)) return false;
+  *wrap = s.n;
+  return true;
 }
 
 // Four forward transforms and one inverse at the sum's length, against three

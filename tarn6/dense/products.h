@@ -20,6 +20,13 @@ void sqr(const i64* A, i64 n, i64* Z, const Modulus& M, Scratch S);
 // product's last word); lo = 0 gives the low product. Z overlaps neither input.
 int64_t mulmid_scratch(int64_t nA, int64_t nB, int64_t lo, int64_t n);
 void mulmid(const i64* A, i64 nA, const i64* B, i64 nB, i64 lo, i64 n, i64* Z, const Modulus& M, Scratch S);
+// Z[0..n-1] := the low n words of A*B modulo x^L - 1, *wrap := L, the
+// shortest transform length holding nA, nB and n words, by one transform
+// product of L points; false (Z untouched) below the transforms' crossover,
+// where L does not fall below the whole product's length, or without
+// scratch (at most mul_scratch(nA, nB) words when n <= max(nA, nB)). No overlaps.
+bool mul_wrapped(const i64* A, i64 nA, const i64* B, i64 nB, i64 n, i64* Z, i64* wrap, const Modulus& M,
+                 Scratch S);
 // Z[0..nz-1] := U*A + V*B, nz = max(nU + nA, nV + nB) - 1: the two products
 // summed before one inverse transform where that pays; no overlaps.
 int64_t mul_sum_scratch(int64_t nU, int64_t nA, int64_t nV, int64_t nB);
