@@ -67,10 +67,13 @@ constexpr int64_t kWrapCost = 18;
 // ---- Division and powering ------------------------------------------------------
 // poldiv64s by Newton's inverse from here (quotient length and divisor degree):
 // portable 1.02 of the accumulator's time at d = 800, 0.96 at 900, 0.92 at
-// 1000; vector 1.03 at 350, 0.83 at 400, 0.78 at 450 (2^63 - 25), 0.92 at 300
-// (2^31 - 1).
+// 1000; vector, by the primes the divisor's products need: 2 primes (2^31 - 1)
+// 1.17 at 200, 0.86 at 250; 3 primes 1.07-1.13 at 300, 0.84-0.90 at 350
+// (2^50 - 27, 2^63 - 25).
 constexpr int32_t kNewtonDivision = 900;
-constexpr int32_t newton_division(bool vector) { return vector ? 375 : kNewtonDivision; }
+constexpr int32_t newton_division(bool vector, int primes) {
+  return !vector ? kNewtonDivision : primes <= 2 ? 240 : 320;
+}
 // The powering reduces by a kept inverse from here: portable 0.98 at d = 360,
 // 0.91 at 380; vector (the roots, against 350) 0.80 at t = 300 with 120 and
 // 0.78 with 64, 0.90-0.91 at 1000 with either.

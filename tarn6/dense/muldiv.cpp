@@ -54,8 +54,7 @@ TARN6_API int32_t poldiv64s(int64_t* A, const int64_t* B, int32_t dA, int32_t dB
   if (dA < dB) return dA;
   TARN6_ASSERT(residues(A, dA + 1, p) && residues(B, dB + 1, p));
   const int64_t inv = inverse(B[dB], p);
-  if (dA - dB + 1 >= tuning::newton_division(vector_transforms()) && dB >= tuning::newton_division(vector_transforms()) &&
-      mul_hw((u64)inv, (u64)B[dB], p) == 1) {
+  if (newton_divides((int64_t)dA - dB + 1, dB, p) && mul_hw((u64)inv, (u64)B[dB], p) == 1) {
     const Modulus M = make_modulus(p);
     ScratchBlock block(divide_scratch(dA, dB));
     if (block) return divide(A, dA, B, dB, M, block.region());

@@ -131,17 +131,22 @@ int32_t divide_by_inverse(i64* A, i32 dA, const i64* B, i32 dB, const i64* V, co
   return trimmed_degree(A, dB - 1);
 }
 
+bool newton_divides(int64_t nQ, int32_t dB, int64_t p) {
+  const int32_t c = tuning::newton_division(vector_transforms(), transform_primes(dB, p));
+  return nQ >= c && dB >= c;
+}
+
 int64_t divide_scratch(int32_t dA, int32_t dB) {
   const i64 nQ = (i64)dA - dB + 1;
-  if (nQ < tuning::newton_division(vector_transforms()) || dB < tuning::newton_division(vector_transforms())) return 0;
+  const int32_t c = tuning::newton_division(vector_transforms(), 1);  // the lowest, for every p
+  if (nQ < c || dB < c) return 0;
   return nQ + max2(reversed_inverse_scratch((int32_t)nQ), divide_by_inverse_scratch(dA, dB));
 }
 
 int32_t divide(i64* A, i32 dA, const i64* B, i32 dB, const Modulus& M, Scratch S) {
   const i64 p = M.p, inv = inverse(B[dB], p);
   const int32_t nQ = dA - dB + 1;
-  if (nQ >= tuning::newton_division(vector_transforms()) && dB >= tuning::newton_division(vector_transforms()) &&
-      mul_hw((u64)inv, (u64)B[dB], p) == 1 && S.fits(divide_scratch(dA, dB))) {
+  if (newton_divides(nQ, dB, p) && mul_hw((u64)inv, (u64)B[dB], p) == 1 && S.fits(divide_scratch(dA, dB))) {
     int64_t* V = S.take(nQ);
     reversed_inverse(B, dB, nQ, inv, V, M, S);
     return divide_by_inverse(A, dA, B, dB, V, nullptr, nullptr, M, S);

@@ -28,8 +28,10 @@ int32_t divide_by_inverse(i64* A, i32 dA, const i64* B, i32 dB, const i64* V, co
 // poldiv64s's words in place for dA >= dB >= 0: quotient at A[dB..dA],
 // remainder at A[0..dB-1], returns the remainder's trimmed degree. A zero
 // or non-unit leading word of B divides as poldiv64s does. Newton's path
-// when the quotient length and dB reach tuning::newton_division (by the engine), B[dB] is a
-// unit and S holds divide_scratch(dA, dB) words; else the accumulator loop.
+// when newton_divides(dA - dB + 1, dB, p), B[dB] is a unit and S holds
+// divide_scratch(dA, dB) words; else the accumulator loop.
+// Whether the quotient length and dB reach the engine's Newton bound at p.
+bool newton_divides(int64_t nQ, int32_t dB, int64_t p);
 int64_t divide_scratch(int32_t dA, int32_t dB);
 int32_t divide(i64* A, i32 dA, const i64* B, i32 dB, const Modulus& M, Scratch S);
 

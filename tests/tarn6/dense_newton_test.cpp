@@ -20,8 +20,8 @@ using V = std::vector<int64_t>;
 
 namespace {
 
-// The Newton bound of the engine this process runs.
-const int32_t kC = tarn6::tuning::newton_division(tarn6::vector_transforms());
+// The Newton bound of the engine this process runs, at three primes.
+const int32_t kC = tarn6::tuning::newton_division(tarn6::vector_transforms(), 3);
 
 struct DivRun {
   int32_t r;
@@ -90,7 +90,7 @@ TEST(DenseNewton, SameWordsAsTheAccumulatorPath) {
       EXPECT_EQ(fast.r, slow.r);
       EXPECT_EQ(fast.a, slow.a);
       // Long quotient and divisor asked for scratch and fell back without it.
-      bool eligible = s.dA - s.dB + 1 >= kC && s.dB >= kC;
+      bool eligible = tarn6::newton_divides(s.dA - s.dB + 1, s.dB, p);
       EXPECT_EQ(refused > 0, eligible);
     }
   }

@@ -327,8 +327,8 @@ void check_div(const V& A, const V& B, int64_t p, size_t partial = 0) {
 TEST(SameWords, DivisionAcrossNewton) {
   NEED_HOOK();
   std::vector<std::pair<int, int>> degrees = {{3071, 1536}, {4095, 2048}, {6000, 1500}};
-  for (bool v : {false, true}) {  // each engine's bound
-    const int N = tuning::newton_division(v);
+  for (int N : {tuning::newton_division(false, 3), tuning::newton_division(true, 2),
+                tuning::newton_division(true, 3)}) {  // each engine's bounds
     for (auto d : std::vector<std::pair<int, int>>{{2 * N - 1, N}, {2 * N - 2, N - 1}, {2 * N - 2, N}, {2 * N, N},
                                                    {2 * N + 1, N + 1}})
       degrees.push_back(d);
