@@ -268,7 +268,7 @@ TARN6_API int32_t polsubmulP(int64_t *A, const int64_t *B, int64_t a, int64_t b,
    sequence on copies of A and B scaled by units instead of normalised (no
    inverse per step; 2*(max(dA,dB)+2) words, on the stack up to degree 510),
    and from min(dA,dB) >= 1000 on a half-GCD (subquadratic, on the fast
-   products); polgcdext64s takes the half-GCD from min(dA,dB) >= 64 and
+   products); polgcdext64s takes the half-GCD from min(dA,dB) >= 200 and
    BerlekampMassey64s from t >= 150. The half-GCD's block holds
    40*(n+1)+1024 words of its own, n the larger degree (2t for
    Berlekamp-Massey), and beside them the most that one product, sum of two

@@ -85,8 +85,11 @@ constexpr int32_t kNewtonBase = 32;
 // ---- GCDs and Berlekamp-Massey (degrees) -----------------------------------------
 // polgcd64s by the half-GCD: 0.98 of the unnormalised sequence at n = 1600, 0.79 at 2400.
 constexpr int32_t kGcdHalf = 1000;
-// polgcdext64s by the half-GCD: equal at n = 30, 0.89 at 100, 0.80 at 400.
-constexpr int32_t kGcdextHalf = 64;
+// polgcdext64s by the half-GCD: the quadratic loop's time over the
+// half-GCD's, vector 0.83 at n = 100, 0.87 at 200, 0.97 at 250, 1.05 at 300;
+// portable 0.82 at 100, 1.04 at 200 (an earlier run, before the products
+// moved, had them equal at 30).
+constexpr int32_t kGcdextHalf = 200;
 // BerlekampMassey64s by the half-GCD (t): 1.11 at t = 100, 0.96 at 200, 0.83 at 400.
 constexpr int32_t kBerlekampMasseyHalf = 150;
 // The half-GCD's recursion steps one quotient at a time below this degree:
