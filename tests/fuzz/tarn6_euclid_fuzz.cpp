@@ -16,6 +16,7 @@
 #include "fuzz/poly.h"
 #include "tarn6/dense/dense.h"
 #include "tarn6/tarn6.h"
+#include "tarn6/tuning.h"
 
 using namespace fuzz;
 using support::Guarded;
