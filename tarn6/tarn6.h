@@ -245,7 +245,9 @@ TARN6_API int32_t poldiv64s(int64_t *A, const int64_t *B, int32_t dA, int32_t dB
   /* in place: A[dB..dA] := quotient, A[0..dB-1] := remainder; returns the remainder's degree;
      dA < dB: returns dA, A unchanged; B must not overlap A; lc(B) without inverse gives
      quotient 0; dB < 0 prints "division by zero", exits 1. With quotient length dA-dB+1
-     and dB both at least 900 and lc(B) a unit, divides by Newton's inverse of the reversed
+     and dB both at least 900 (on the vector transforms: 320, or 240 where the divisor's
+     products need two primes, p below about 2^41) and lc(B) a unit, divides by Newton's
+     inverse of the reversed
      divisor and two products, writing the same words; that path takes one allocation of
      at most 17*(dA+1) words, its products' scratch included, and, when it cannot be had,
      divides by the accumulator path instead, with no message */
@@ -302,7 +304,7 @@ TARN6_API int32_t polpowmod64s(int64_t *A, int64_t n, const int64_t *M, int32_t 
   /* R := A^n mod M (max(dM,1) words), returns its degree; A reduced mod M in place when
      dA >= dM; W: max(2*dM-1,1) words; n = 0 gives 1 whatever M; n < 0 (top bit set) gives
      A mod M as n = 1; M zero with n >= 1 prints "division by zero", exits 1. For dM >= 350
-     with lc(M) a unit, the inverse of the reversed M is formed once per call and each
+     (100 on the vector transforms) with lc(M) a unit, the inverse of the reversed M is formed once per call and each
      long reduction (of a square) is two products. One block per call: that inverse (dM-1 words)
      and the transforms kept of it and of M, beside the scratch of one square, product and
      reduction of degree 2*dM-2 (and of the first reduction of A); without it every reduction
