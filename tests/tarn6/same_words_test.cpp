@@ -9,6 +9,7 @@
 // longer, SAME_WORDS_SEED=<s> from another seed.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <algorithm>
 #include <array>
@@ -27,6 +28,13 @@ using V = std::vector<int64_t>;
 namespace tuning = tarn6::tuning;
 
 namespace {
+
+// The transform engine the library takes in this process, by its own rule:
+// AVX2 and FMA, unless TARN6_TRANSFORM=portable.
+bool vector_engine() {
+  const char* e = getenv("TARN6_TRANSFORM");
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && !(e && strcmp(e, "portable") == 0);
+}
 
 // Moduli: tiny, even and composite ones beside the primes. Products and
 // divisions take any modulus, the GCDs a few composite ones besides the
@@ -242,18 +250,18 @@ TEST(SameWords, ProductsAcrossCrossovers) {
       {2047, 2049}, {3072, 3072}, {1025, 1025}, {2049, 2049}, {1100, 1100},  // products just past a
                                                                             // transform length wrap
       {Ts - 1, Ts}, {Ts, Ts + 1}, {1200, 1275}, {1200, 1276}, {1200, 1300}, {1280, 1281}, {1281, 1281}};
-  // The transform crossovers of both engines at each count of primes:
-  // unbalanced, nearly balanced (within 1/16, where Toom-3 stays longer)
-  // and squares.
-  for (int np = 1; np <= 3; np++)
-    for (bool v : {false, true}) {
-      const int T = (int)tuning::transform(np, v), B = (int)tuning::transform_toom3(np, v);
-      const int S = (int)tuning::transform_toom3_sqr(np, v), Sn = (int)tuning::transform_sqr(np, v);
-      for (auto l : std::vector<std::pair<int, int>>{{T - 1, T - 1}, {T, T}, {T + 1, 3 * T}, {B - 1, B},
-                                                     {B, B}, {B + 1, B + 1}, {B, B + B / 16 + 1}, {S - 1, S - 1},
-                                                     {S, S}, {Sn, Sn}})
-        if (std::find(lengths.begin(), lengths.end(), l) == lengths.end()) lengths.push_back(l);
-    }
+  // The transform crossovers at each count of primes of the engine this
+  // process runs (the test command runs this file on both): unbalanced,
+  // nearly balanced (within 1/16, where Toom-3 stays longer) and squares.
+  const bool v = vector_engine();
+  for (int np = 1; np <= 3; np++) {
+    const int T = (int)tuning::transform(np, v), B = (int)tuning::transform_toom3(np, v);
+    const int S = (int)tuning::transform_toom3_sqr(np, v), Sn = (int)tuning::transform_sqr(np, v);
+    for (auto l : std::vector<std::pair<int, int>>{{T - 1, T - 1}, {T, T}, {T + 1, 3 * T}, {B - 1, B},
+                                                   {B, B}, {B + 1, B + 1}, {B, B + B / 16 + 1}, {S - 1, S - 1},
+                                                   {S, S}, {Sn, Sn}})
+      if (std::find(lengths.begin(), lengths.end(), l) == lengths.end()) lengths.push_back(l);
+  }
   Rng rng(1);
   for (int64_t p : all_moduli()) {
     for (auto [nA, nB] : lengths) {
