@@ -6,7 +6,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <set>
+#include <unordered_set>
 #include <vector>
 
 #ifdef HAVE_PEERS
@@ -37,7 +37,16 @@ inline int64_t monomial_value(const std::vector<uint64_t>& e, const std::vector<
 // [-cmax, cmax], never 0. Fewer when the monomials run out.
 inline std::vector<tarn6::host::Term> random_terms(Rng& rng, int n, int t, int maxdeg, int maxtotal,
                                                    int64_t cmax) {
-  std::set<std::vector<uint64_t>> seen;
+  // A hash set: when the monomials run short most draws are misses, each a
+  // lookup, and a tree of vectors made that the inputs' main cost.
+  struct Hash {
+    size_t operator()(const std::vector<uint64_t>& e) const {
+      uint64_t h = 0x9E3779B97F4A7C15ULL;
+      for (uint64_t x : e) h = (h ^ x) * 0xBF58476D1CE4E5B9ULL;
+      return (size_t)(h ^ (h >> 31));
+    }
+  };
+  std::unordered_set<std::vector<uint64_t>, Hash> seen;
   std::vector<tarn6::host::Term> terms;
   for (int misses = 0; (int)terms.size() < t && misses < 1000;) {
     std::vector<uint64_t> e(n);

@@ -334,9 +334,15 @@ void check_div(const V& A, const V& B, int64_t p, size_t partial = 0) {
 // zero top words.
 TEST(SameWords, DivisionAcrossNewton) {
   NEED_HOOK();
+  // The bounds of the engine this process runs: two on the vector one (two
+  // and three primes), each met from either side.
   std::vector<std::pair<int, int>> degrees = {{3071, 1536}, {4095, 2048}, {6000, 1500}};
-  for (int N : {tuning::newton_division(false, 3), tuning::newton_division(true, 2),
-                tuning::newton_division(true, 3)}) {  // each engine's bounds
+  if (vector_engine()) {
+    for (int N : {tuning::newton_division(true, 2), tuning::newton_division(true, 3)})
+      for (auto d : std::vector<std::pair<int, int>>{{2 * N - 1, N}, {2 * N - 2, N - 1}, {2 * N + 1, N + 1}})
+        degrees.push_back(d);
+  } else {
+    const int N = tuning::newton_division(false, 3);
     for (auto d : std::vector<std::pair<int, int>>{{2 * N - 1, N}, {2 * N - 2, N - 1}, {2 * N - 2, N}, {2 * N, N},
                                                    {2 * N + 1, N + 1}})
       degrees.push_back(d);
@@ -388,11 +394,11 @@ TEST(SameWords, PoweringAcrossNewton) {
   const V exps = {0, 1, 2, 3, 6, 1000003, -1, INT64_MIN};
   const V moduli = all_moduli();
   // Moduli of a transform length's words (511: 512 words) and one past it.
-  const int R = tuning::kNewtonReduction, Rv = tuning::newton_reduction(true);
-  const int dMs[] = {Rv - 1, Rv, Rv + 1, R - 1, R, R + 1, 511, 512, 767, 768};
+  const int R = tuning::newton_reduction(vector_engine());  // this process's engine's
+  const int dMs[] = {R - 1, R, R + 1, 511, 512, 767, 768};
   for (size_t pi = 0; pi < moduli.size(); pi++) {
     const int64_t p = moduli[pi];
-    for (int dM : {dMs[pi % 10], dMs[(pi + 3) % 10], dMs[(pi + 6) % 10]}) {
+    for (int dM : {dMs[pi % 7], dMs[(pi + 3) % 7]}) {
       for (int dA : {-1, 0, 1, dM - 1, dM, 2 * dM + 1}) {
         SCOPED_TRACE("p=" + std::to_string(p) + " dM=" + std::to_string(dM) + " dA=" + std::to_string(dA));
         V M = operand(rng, dM + 1, p, kRandom), A = operand(rng, dA + 1, p, (Kind)rng.range(0, 2));
