@@ -154,16 +154,25 @@ VEC_INLINE Prime prime(const Form& f, int k) {
 // The level pairs follow the portable engine: count blocks of 2t words from
 // root index base; block g's level with root[g], then its halves' with
 // root[2g], root[2g+1]. In: within 4q; out: within 2.5q.
-VEC_INLINE void forward4(V& x0, V& x1, V& x2, V& x3, V w, V wq, V w0, V w0q, V w1, V w1q, const Prime& P) {
+// The roots of two levels: block g's own (w) and its halves' (w0, w1), with w/q.
+struct Roots4 {
+  V w, wq, w0, w0q, w1, w1q;
+};
+VEC_INLINE Roots4 broadcast_roots(const Prime& P, i64 g) {
+  return Roots4{_mm256_set1_pd(P.w[g]),         _mm256_set1_pd(P.wq[g]),        _mm256_set1_pd(P.w[2 * g]),
+                _mm256_set1_pd(P.wq[2 * g]),     _mm256_set1_pd(P.w[2 * g + 1]), _mm256_set1_pd(P.wq[2 * g + 1])};
+}
+
+VEC_INLINE void forward4(V& x0, V& x1, V& x2, V& x3, const Roots4& r, const Prime& P) {
   x0 = reduce(x0, P.q, P.qinv);
   x1 = reduce(x1, P.q, P.qinv);
-  V t = mulw(x2, w, wq, P.q);
+  V t = mulw(x2, r.w, r.wq, P.q);
   x2 = _mm256_sub_pd(x0, t), x0 = _mm256_add_pd(x0, t);
-  t = mulw(x3, w, wq, P.q);
+  t = mulw(x3, r.w, r.wq, P.q);
   x3 = _mm256_sub_pd(x1, t), x1 = _mm256_add_pd(x1, t);
-  t = mulw(x1, w0, w0q, P.q);
+  t = mulw(x1, r.w0, r.w0q, P.q);
   x1 = _mm256_sub_pd(x0, t), x0 = _mm256_add_pd(x0, t);
-  t = mulw(x3, w1, w1q, P.q);
+  t = mulw(x3, r.w1, r.w1q, P.q);
   x3 = _mm256_sub_pd(x2, t), x2 = _mm256_add_pd(x2, t);
 }
 
@@ -190,14 +199,11 @@ VEC void forward_pass4(u64* a, i64 t, i64 count, i64 base, const Prime& P) {
   i64 i = 0;
   if (base == 0 && count > 0) forward_first4(a, t, P), i = 1;
   for (; i < count; i++) {
-    const i64 g = base + i;
-    const V w = _mm256_set1_pd(P.w[g]), wq = _mm256_set1_pd(P.wq[g]);
-    const V w0 = _mm256_set1_pd(P.w[2 * g]), w0q = _mm256_set1_pd(P.wq[2 * g]);
-    const V w1 = _mm256_set1_pd(P.w[2 * g + 1]), w1q = _mm256_set1_pd(P.wq[2 * g + 1]);
+    const Roots4 r = broadcast_roots(P, base + i);
     u64* x = a + 2 * i * t;
     for (i64 j = 0; j < h; j += 4) {
       V x0 = load(x + j), x1 = load(x + j + h), x2 = load(x + j + t), x3 = load(x + j + t + h);
-      forward4(x0, x1, x2, x3, w, wq, w0, w0q, w1, w1q, P);
+      forward4(x0, x1, x2, x3, r, P);
       store(x + j, x0), store(x + j + h, x1), store(x + j + t, x2), store(x + j + t + h, x3);
     }
   }
@@ -223,6 +229,14 @@ VEC_INLINE void split_roots(const double* r, i64 g0, V& even, V& odd) {
   even = _mm256_permute4x64_pd(_mm256_unpacklo_pd(A, B), 0xD8);
   odd = _mm256_permute4x64_pd(_mm256_unpackhi_pd(A, B), 0xD8);
 }
+// The last two levels' roots of four blocks from g0, one block a lane.
+VEC_INLINE Roots4 lane_roots(const Prime& P, i64 g0) {
+  Roots4 r;
+  r.w = _mm256_loadu_pd(P.w + g0), r.wq = _mm256_loadu_pd(P.wq + g0);
+  split_roots(P.w, g0, r.w0, r.w1);
+  split_roots(P.wq, g0, r.w0q, r.w1q);
+  return r;
+}
 
 // The last two levels on groups of 16 words (four blocks of 4 from root index
 // base): transposed, so that each lane is one block; left transposed, since
@@ -233,11 +247,7 @@ VEC void forward_tail(u64* a, i64 groups, i64 base, const Prime& P) {
     const i64 g0 = base + 4 * G;
     V x0 = load(x), x1 = load(x + 4), x2 = load(x + 8), x3 = load(x + 12);
     transpose(x0, x1, x2, x3);
-    const V w = _mm256_loadu_pd(P.w + g0), wq = _mm256_loadu_pd(P.wq + g0);
-    V w0, w1, w0q, w1q;
-    split_roots(P.w, g0, w0, w1);
-    split_roots(P.wq, g0, w0q, w1q);
-    forward4(x0, x1, x2, x3, w, wq, w0, w0q, w1, w1q, P);
+    forward4(x0, x1, x2, x3, lane_roots(P, g0), P);
     store(x, x0), store(x + 4, x1), store(x + 8, x2), store(x + 12, x3);
   }
 }
@@ -280,18 +290,18 @@ VEC void forward2(u64* a, i64 m, i64 len, const Prime& P) {
 // Block g's halves with root[2g] and root[2g + 1], then g with root[g]: the
 // portable engine's butterflies (x + y, (x - y) w), on the same roots, so
 // coefficient k comes back at -k mod m. In: within 2q; out: within 2q.
-VEC_INLINE void inverse4(V& x0, V& x1, V& x2, V& x3, V w, V wq, V w0, V w0q, V w1, V w1q, const Prime& P) {
+VEC_INLINE void inverse4(V& x0, V& x1, V& x2, V& x3, const Roots4& r, const Prime& P) {
   V s = _mm256_add_pd(x0, x1);
-  x1 = mulw(_mm256_sub_pd(x0, x1), w0, w0q, P.q);
+  x1 = mulw(_mm256_sub_pd(x0, x1), r.w0, r.w0q, P.q);
   x0 = reduce(s, P.q, P.qinv);
   s = _mm256_add_pd(x2, x3);
-  x3 = mulw(_mm256_sub_pd(x2, x3), w1, w1q, P.q);
+  x3 = mulw(_mm256_sub_pd(x2, x3), r.w1, r.w1q, P.q);
   x2 = reduce(s, P.q, P.qinv);
   s = _mm256_add_pd(x0, x2);
-  x2 = mulw(_mm256_sub_pd(x0, x2), w, wq, P.q);
+  x2 = mulw(_mm256_sub_pd(x0, x2), r.w, r.wq, P.q);
   x0 = s;
   s = _mm256_add_pd(x1, x3);
-  x3 = mulw(_mm256_sub_pd(x1, x3), w, wq, P.q);
+  x3 = mulw(_mm256_sub_pd(x1, x3), r.w, r.wq, P.q);
   x1 = s;
 }
 
@@ -314,14 +324,11 @@ VEC void inverse_pass4(u64* a, i64 t, i64 count, i64 base, const Prime& P) {
   i64 i = 0;
   if (base == 0 && count > 0) inverse_first4(a, t, P), i = 1;
   for (; i < count; i++) {
-    const i64 g = base + i;
-    const V w = _mm256_set1_pd(P.w[g]), wq = _mm256_set1_pd(P.wq[g]);
-    const V w0 = _mm256_set1_pd(P.w[2 * g]), w0q = _mm256_set1_pd(P.wq[2 * g]);
-    const V w1 = _mm256_set1_pd(P.w[2 * g + 1]), w1q = _mm256_set1_pd(P.wq[2 * g + 1]);
+    const Roots4 r = broadcast_roots(P, base + i);
     u64* x = a + 4 * i * t;
     for (i64 j = 0; j < t; j += 4) {
       V x0 = load(x + j), x1 = load(x + j + t), x2 = load(x + j + 2 * t), x3 = load(x + j + 3 * t);
-      inverse4(x0, x1, x2, x3, w, wq, w0, w0q, w1, w1q, P);
+      inverse4(x0, x1, x2, x3, r, P);
       store(x + j, x0), store(x + j + t, x1), store(x + j + 2 * t, x2), store(x + j + 3 * t, x3);
     }
   }
@@ -345,11 +352,7 @@ VEC void inverse_tail(u64* a, i64 groups, i64 base, const Prime& P) {
     u64* x = a + 16 * G;
     const i64 g0 = base + 4 * G;
     V x0 = load(x), x1 = load(x + 4), x2 = load(x + 8), x3 = load(x + 12);
-    const V w = _mm256_loadu_pd(P.w + g0), wq = _mm256_loadu_pd(P.wq + g0);
-    V w0, w1, w0q, w1q;
-    split_roots(P.w, g0, w0, w1);
-    split_roots(P.wq, g0, w0q, w1q);
-    inverse4(x0, x1, x2, x3, w, wq, w0, w0q, w1, w1q, P);
+    inverse4(x0, x1, x2, x3, lane_roots(P, g0), P);
     transpose(x0, x1, x2, x3);
     store(x, x0), store(x + 4, x1), store(x + 8, x2), store(x + 12, x3);
   }
