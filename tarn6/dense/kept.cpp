@@ -97,7 +97,7 @@ bool KeptOperand::cyclic(const KeptOperand* o, const i64* U, i64 nU, const i64* 
   if (!S.fits(words)) return false;
   u64* W = (u64*)S.take(words);
   u64* res[kMaxTransformPrimes];
-  for (int k = 0; k < kMaxTransformPrimes; k++) res[k] = W + min2(k, np - 1) * s.n;
+  prime_buffers(W, s.n, np, res);
   u64* other = W + np * s.n;
   Transform t(s, np, M_->p);
   for (int k = 0; k < np; k++) {

@@ -114,9 +114,9 @@ int32_t divide_by_inverse(i64* A, i32 dA, const i64* B, i32 dB, const i64* V, co
   else
     mulmid(Q, nQ, V, nQ, 0, nQ, T, M, S);
   for (int32_t i = 0; i < nQ; i++) Q[i] = T[dQ - i];
-  i64 L = 0;
-  const bool wrapped = fB ? fB->wrap() && fB->mul_wrapped(Q, nQ, T, dB, S) && (L = fB->wrap())
-                          : mul_wrapped(Q, nQ, B, (i64)dB + 1, dB, T, &L, M, S);
+  i64 L = fB ? fB->wrap() : 0;
+  const bool wrapped =
+      fB ? L && fB->mul_wrapped(Q, nQ, T, dB, S) : mul_wrapped(Q, nQ, B, (i64)dB + 1, dB, T, &L, M, S);
   if (wrapped) {
     for (int32_t i = 0; i < dB; i++) {
       int64_t a = A[i];
@@ -186,7 +186,8 @@ bool KeptDivisor::init(const i64* B, i32 dB, i32 max_dA, i32 min_degree, const M
 
 int32_t KeptDivisor::reduce(i64* A, i32 dA, Scratch S) const {
   const i32 nQ = dA - dB_ + 1;
-  if (V_ && nQ >= tuning::newton_reduction(vector_transforms()) && nQ <= nV_ && S.fits(divide_by_inverse_scratch(dA, dB_)))
+  if (V_ && nQ >= tuning::newton_reduction(vector_transforms()) && nQ <= nV_ &&
+      S.fits(divide_by_inverse_scratch(dA, dB_)))
     return divide_by_inverse(A, dA, B_, dB_, V_, &fV_, &fB_, *M_, S);
   return divide_classical(A, dA, B_, dB_, inv_, M_->p);
 }

@@ -25,8 +25,9 @@ TransformShape product_shape(i64 nA, i64 nB, int np, i64* e) {
   *e = 0;
   if (below.n >= nA && below.n >= nB) {
     const i64 top = len - below.n, b = transform_cost(below);
-    const i64 top_cost = top < tuning::transform(np, vector_transforms()) ? top * tuning::kWrapCost * (b / below.n) / 10
-                                                     : transform_cost(transform_shape(2 * top - 1));
+    const i64 top_cost = top < tuning::transform(np, vector_transforms())
+                             ? top * tuning::kWrapCost * (b / below.n) / 10
+                             : transform_cost(transform_shape(2 * top - 1));
     if (b + top_cost <= transform_cost(above)) {
       *e = top;
       return below;
@@ -41,14 +42,16 @@ enum class Path { kClassical, kKaratsuba, kTransform };
 // crossover; other shapes fill a transform better than their split pieces do.
 Path mul_path(i64 nA, i64 nB, int np, bool toom) {
   if (nB < tuning::kKaratsuba) return Path::kClassical;
-  const bool toom_past = toom && 16 * (nA - nB) <= nB && nB < tuning::transform_toom3(np, vector_transforms());
+  const bool toom_past =
+      toom && 16 * (nA - nB) <= nB && nB < tuning::transform_toom3(np, vector_transforms());
   if (nB >= tuning::transform(np, vector_transforms()) && !toom_past) return Path::kTransform;
   return Path::kKaratsuba;
 }
 Path sqr_path(i64 n, int np, bool toom) {
   if (n < tuning::kKaratsubaSqr) return Path::kClassical;
   const bool v = vector_transforms();
-  if (n >= (toom ? tuning::transform_toom3_sqr(np, v) : tuning::transform_sqr(np, v))) return Path::kTransform;
+  if (n >= (toom ? tuning::transform_toom3_sqr(np, v) : tuning::transform_sqr(np, v)))
+    return Path::kTransform;
   return Path::kKaratsuba;
 }
 
@@ -83,6 +86,35 @@ i64 need_any(i64 nA, i64 nB, bool square) {
   return w;
 }
 
+// Words from .. from+count-1 of A*B (A^2 when B is null) modulo x^n - 1 at
+// shape s (n >= a, b), on np primes; false (Z untouched) without scratch.
+// Z may be A or B: both are read before Z is written.
+bool cyclic_product(const i64* A, i64 a, const i64* B, i64 b, const TransformShape& s, int np, i64 from,
+                    i64 count, i64* Z, const Modulus& M, Scratch S) {
+  const bool square = B == nullptr;
+  const i64 words = np * s.n + (square ? 0 : s.n) + transform_roots_words(s);
+  if (!S.fits(words)) return false;
+  u64* W = (u64*)S.take(words);
+  u64* res[kMaxTransformPrimes];
+  prime_buffers(W, s.n, np, res);
+  u64* other = W + np * s.n;
+  u64* T = other + (square ? 0 : s.n);
+  Transform t(s, np, M.p);
+  for (int k = 0; k < np; k++) {
+    t.make_roots(k, T);
+    t.forward(k, res[k], A, a);
+    if (square) {
+      t.pointwise_square(k, res[k]);
+    } else {
+      t.forward(k, other, B, b);
+      t.pointwise(k, res[k], other);
+    }
+    t.backward(k, res[k]);
+  }
+  t.to_residues(res, from, count, Z);
+  return true;
+}
+
 // Z[0..nA+nB-2] := A*B (A^2 when B is null, nB = nA) by transforms on np
 // primes, with transform_need(...) words in S. Z may be A or B: both are read
 // before Z is written.
@@ -95,7 +127,6 @@ i64 need_any(i64 nA, i64 nB, bool square) {
 // products, so the same primes suffice.
 void transform_product(const i64* A, i64 nA, const i64* B, i64 nB, i64* Z, int np, const Modulus& M,
                        Scratch S) {
-  const bool square = B == nullptr;
   const i64 len = nA + nB - 1, p = M.p;
   i64 e = 0;
   const TransformShape s = product_shape(nA, nB, np, &e);
@@ -103,29 +134,12 @@ void transform_product(const i64* A, i64 nA, const i64* B, i64 nB, i64* Z, int n
   i64* H = nullptr;
   if (e) {
     H = S.take(2 * e - 1);
-    if (square)
+    if (!B)
       sqr(A + nA - e, e, H, M, S);
     else
       mul(A + nA - e, e, B + nB - e, e, H, M, S);
   }
-  u64* W = (u64*)S.take(np * s.n + (square ? 0 : s.n) + transform_roots_words(s));
-  u64* res[kMaxTransformPrimes];
-  for (int k = 0; k < kMaxTransformPrimes; k++) res[k] = W + min2(k, np - 1) * s.n;
-  u64* other = W + np * s.n;
-  u64* T = other + (square ? 0 : s.n);
-  Transform t(s, np, p);
-  for (int k = 0; k < np; k++) {
-    t.make_roots(k, T);
-    t.forward(k, res[k], A, nA);
-    if (square) {
-      t.pointwise_square(k, res[k]);
-    } else {
-      t.forward(k, other, B, nB);
-      t.pointwise(k, res[k], other);
-    }
-    t.backward(k, res[k]);
-  }
-  t.to_residues(res, 0, len - e, Z);
+  cyclic_product(A, nA, B, nB, s, np, 0, len - e, Z, M, S);  // S holds transform_need's words
   // Coefficient n + i of the product is H[e - 1 + i].
   for (i64 i = 0; i < e; i++) {
     Z[i] = sub_mod(Z[i], H[e - 1 + i], p);
@@ -240,29 +254,6 @@ int64_t mulmid_scratch(int64_t nA, int64_t nB, int64_t lo, int64_t n) {
 }
 namespace {
 
-// Words from .. from+count-1 of A*B modulo x^n - 1 at shape s (n >= a, b),
-// on np primes; false (Z untouched) without scratch.
-bool cyclic_product(const i64* A, i64 a, const i64* B, i64 b, const TransformShape& s, int np, i64 from,
-                    i64 count, i64* Z, const Modulus& M, Scratch S) {
-  const i64 words = np * s.n + s.n + transform_roots_words(s);
-  if (!S.fits(words)) return false;
-  u64* W = (u64*)S.take(words);
-  u64* res[kMaxTransformPrimes];
-  for (int k = 0; k < kMaxTransformPrimes; k++) res[k] = W + min2(k, np - 1) * s.n;
-  u64* other = W + np * s.n;
-  u64* T = other + s.n;
-  Transform t(s, np, M.p);
-  for (int k = 0; k < np; k++) {
-    t.make_roots(k, T);
-    t.forward(k, res[k], A, a);
-    t.forward(k, other, B, b);
-    t.pointwise(k, res[k], other);
-    t.backward(k, res[k]);
-  }
-  t.to_residues(res, from, count, Z);
-  return true;
-}
-
 // The window by one cyclic transform of at least max(lo + n, len - lo)
 // points, len = a + b - 1: a word j of the product lands on j mod L, so the
 // words past L land below lo and the window keeps the product's own words,
@@ -342,7 +333,7 @@ void mul_sum(const i64* U, i64 nU, const i64* A, i64 nA, const i64* V, i64 nV, c
       const TransformShape s = transform_shape(nz);
       u64* W = (u64*)S.take(fused_need(nz, np));
       u64* res[kMaxTransformPrimes];
-      for (int k = 0; k < kMaxTransformPrimes; k++) res[k] = W + min2(k, np - 1) * s.n;
+      prime_buffers(W, s.n, np, res);
       u64 *fA = W + np * s.n, *fB = fA + s.n, *fV = fB + s.n, *T = fV + s.n;
       Transform t(s, np, p);
       for (int k = 0; k < np; k++) {

@@ -643,7 +643,7 @@ Transform::Transform(const TransformShape& s, int np, i64 p)
       vector_((s.radix == 1 || s.radix == 3) && s.m >= vector::kMinLength && vector_transforms()),
       R_(make_recip1((u64)p)) {
   if (vector_) {
-    vector::init(V_, s.m, s.radix, np, p);
+    vector::init(V_, s.m, s.radix, np, p, R_);
     return;
   }
   if (primes_ > kPortablePrimes) primes_ = kPortablePrimes;

@@ -54,6 +54,12 @@ i64 transform_cost(const TransformShape& s);
 constexpr int kMaxTransformPrimes = 4;
 int transform_primes(i64 terms, i64 p);
 
+// res[k] := prime k's buffer of n words from W, for k < np; the entries past
+// np repeat the last, so that every entry of the array a Transform reads is set.
+inline void prime_buffers(u64* W, i64 n, int np, u64* res[kMaxTransformPrimes]) {
+  for (int k = 0; k < kMaxTransformPrimes; k++) res[k] = W + (k < np ? k : np - 1) * n;
+}
+
 // Words of one prime's roots beside its buffers (the longer transforms
 // extend the static tables there).
 i64 transform_roots_words(const TransformShape& s);

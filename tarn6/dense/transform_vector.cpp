@@ -159,8 +159,8 @@ struct Roots4 {
   V w, wq, w0, w0q, w1, w1q;
 };
 VEC_INLINE Roots4 broadcast_roots(const Prime& P, i64 g) {
-  return Roots4{_mm256_set1_pd(P.w[g]),         _mm256_set1_pd(P.wq[g]),        _mm256_set1_pd(P.w[2 * g]),
-                _mm256_set1_pd(P.wq[2 * g]),     _mm256_set1_pd(P.w[2 * g + 1]), _mm256_set1_pd(P.wq[2 * g + 1])};
+  return Roots4{_mm256_set1_pd(P.w[g]),      _mm256_set1_pd(P.wq[g]),        _mm256_set1_pd(P.w[2 * g]),
+                _mm256_set1_pd(P.wq[2 * g]), _mm256_set1_pd(P.w[2 * g + 1]), _mm256_set1_pd(P.wq[2 * g + 1])};
 }
 
 VEC_INLINE void forward4(V& x0, V& x1, V& x2, V& x3, const Roots4& r, const Prime& P) {
@@ -384,22 +384,24 @@ VEC void inverse2(u64* a, i64 m, const Prime& P) {
 }
 
 // ---- Loading, the pointwise products ------------------------------------------
+// Four words below 2^63 mod q within 2q: the high half times 2^32 mod q,
+// plus the low half.
+VEC_INLINE V residue_lanes(__m256i x, const Prime& P, V c32, V c32q) {
+  const V lo = from_words52(_mm256_and_si256(x, _mm256_set1_epi64x(0xffffffffLL)));
+  const V hi = from_words52(_mm256_srli_epi64(x, 32));
+  return _mm256_add_pd(mulw(hi, c32, c32q, P.q), lo);
+}
+
 // a[0..len-1] := A mod q within 2q (A's words below 2^63), a[len..to-1] := 0.
 VEC void load_residues(u64* a, const i64* A, i64 len, i64 to, const Prime& P, V c32, V c32q) {
-  const __m256i low = _mm256_set1_epi64x(0xffffffffLL);
   i64 i = 0;
-  for (; i + 4 <= len; i += 4) {
-    const __m256i x = _mm256_loadu_si256((const __m256i*)(A + i));
-    const V lo = from_words52(_mm256_and_si256(x, low)), hi = from_words52(_mm256_srli_epi64(x, 32));
-    store(a + i, _mm256_add_pd(mulw(hi, c32, c32q, P.q), lo));
-  }
+  for (; i + 4 <= len; i += 4)
+    store(a + i, residue_lanes(_mm256_loadu_si256((const __m256i*)(A + i)), P, c32, c32q));
   if (i < len) {
     i64 tail[4] = {0, 0, 0, 0};
     memcpy(tail, A + i, (size_t)(len - i) * sizeof(i64));
-    const __m256i x = _mm256_loadu_si256((const __m256i*)tail);
-    const V lo = from_words52(_mm256_and_si256(x, low)), hi = from_words52(_mm256_srli_epi64(x, 32));
     u64 out[4];
-    store(out, _mm256_add_pd(mulw(hi, c32, c32q, P.q), lo));
+    store(out, residue_lanes(_mm256_loadu_si256((const __m256i*)tail), P, c32, c32q));
     memcpy(a + i, out, (size_t)(len - i) * sizeof(u64));
   }
   if (to > len) memset(a + len, 0, (size_t)(to - len) * sizeof(u64));
@@ -423,7 +425,6 @@ VEC void sum_points(u64* a, const u64* b, const u64* c, const u64* d, i64 n, con
     store(a + i, _mm256_add_pd(x, y));
   }
 }
-
 
 // ---- The length-3 step of 3m points ----------------------------------------------
 // As on the portable engine, x^k = y^(k mod 3) z^(k mod m) (3 and m coprime):
@@ -494,7 +495,8 @@ VEC_INLINE void backward3_group(u64* a, i64 x, i64 m, const Radix3& c, const Pri
     y2 = reduce(load(a + x + 2 * m), P.q, P.qinv);
   dft3(y0, y1, y2, c, P);
   store(a + x, select3<out_mask<MM, R0, R1, R2, R3>(0, 1), out_mask<MM, R0, R1, R2, R3>(0, 2)>(y0, y1, y2));
-  store(a + x + m, select3<out_mask<MM, R0, R1, R2, R3>(1, 1), out_mask<MM, R0, R1, R2, R3>(1, 2)>(y0, y1, y2));
+  store(a + x + m,
+        select3<out_mask<MM, R0, R1, R2, R3>(1, 1), out_mask<MM, R0, R1, R2, R3>(1, 2)>(y0, y1, y2));
   store(a + x + 2 * m,
         select3<out_mask<MM, R0, R1, R2, R3>(2, 1), out_mask<MM, R0, R1, R2, R3>(2, 2)>(y0, y1, y2));
 }
@@ -509,7 +511,8 @@ VEC void backward3_all(u64* a, i64 m, const Radix3& c, const Prime& P) {
     backward3_group<MM, mod3(MM - 2), mod3(MM - 3), mod3(MM - 4), mod3(MM - 5)>(a, 4 * g + 4, m, c, P);
     backward3_group<MM, mod3(MM - 3), mod3(MM - 4), mod3(MM - 5), mod3(MM - 6)>(a, 4 * g + 8, m, c, P);
   }
-  if (g < groups) backward3_group<MM, mod3(MM - 1), mod3(MM - 2), mod3(MM - 3), mod3(MM - 4)>(a, 4 * g, m, c, P);
+  if (g < groups)
+    backward3_group<MM, mod3(MM - 1), mod3(MM - 2), mod3(MM - 3), mod3(MM - 4)>(a, 4 * g, m, c, P);
   if (g + 1 < groups)
     backward3_group<MM, mod3(MM - 2), mod3(MM - 3), mod3(MM - 4), mod3(MM - 5)>(a, 4 * g + 4, m, c, P);
 }
@@ -593,14 +596,13 @@ int primes_for(i64 terms, i64 p) {
   return kPrimes;  // 4 * 2^31 * 2^126 < 2^160 < q1 q2 q3 q4
 }
 
-void init(Form& f, i64 m, int radix, int primes, i64 p) {
+void init(Form& f, i64 m, int radix, int primes, i64 p, const recip& R) {
   f = Form{};
   f.n = radix * m, f.m = m, f.radix = radix, f.primes = primes, f.p = p;
-  f.R = make_recip1((u64)p);
   const u64 P = (u64)p;
   // Residues modulo p by the record: the primes exceed small p.
-  auto mod_p = [&f](u64 a) { return reduce_shifted((u128)a << f.R.shift, f.R); };
-  auto mul_p = [&f](u64 a, u64 b) { return mul_preinv(a, b << f.R.shift, f.R); };
+  auto mod_p = [&R](u64 a) { return reduce_shifted((u128)a << R.shift, R); };
+  auto mul_p = [&R](u64 a, u64 b) { return mul_preinv(a, b << R.shift, R); };
   u64 Qp = 1;
   for (int k = 0; k < primes; k++) {
     const u64 q = kQ[k].q;
@@ -710,7 +712,8 @@ VEC void make_crt(const Form& f, Crt& c) {
 
 // The low 64 bits of x*c, x < 2^52 in each lane, c = c1*2^32 + c0.
 VEC_INLINE __m256i low_product(__m256i x, __m256i c0, __m256i c1) {
-  const __m256i cross = _mm256_add_epi64(_mm256_mul_epu32(x, c1), _mm256_mul_epu32(_mm256_srli_epi64(x, 32), c0));
+  const __m256i cross =
+      _mm256_add_epi64(_mm256_mul_epu32(x, c1), _mm256_mul_epu32(_mm256_srli_epi64(x, 32), c0));
   return _mm256_add_epi64(_mm256_mul_epu32(x, c0), _mm256_slli_epi64(cross, 32));
 }
 // whole + part += x*m for x < 2^52 and m < 1: whole the integer parts, exact,
@@ -814,13 +817,27 @@ void to_residues(const Form& f, u64* const v[kPrimes], i64 from, i64 count, i64*
   const bool small = f.p < ((i64)1 << 50);
   switch (f.primes * 2 + (small ? 1 : 0)) {
     case 2:
-    case 3: crt_run<1, true>(f, v, from, count, Z); break;
-    case 4: crt_run<2, false>(f, v, from, count, Z); break;
-    case 5: crt_run<2, true>(f, v, from, count, Z); break;
-    case 6: crt_run<3, false>(f, v, from, count, Z); break;
-    case 7: crt_run<3, true>(f, v, from, count, Z); break;
-    case 8: crt_run<4, false>(f, v, from, count, Z); break;
-    default: crt_run<4, true>(f, v, from, count, Z); break;
+    case 3:
+      crt_run<1, true>(f, v, from, count, Z);
+      break;
+    case 4:
+      crt_run<2, false>(f, v, from, count, Z);
+      break;
+    case 5:
+      crt_run<2, true>(f, v, from, count, Z);
+      break;
+    case 6:
+      crt_run<3, false>(f, v, from, count, Z);
+      break;
+    case 7:
+      crt_run<3, true>(f, v, from, count, Z);
+      break;
+    case 8:
+      crt_run<4, false>(f, v, from, count, Z);
+      break;
+    default:
+      crt_run<4, true>(f, v, from, count, Z);
+      break;
   }
 }
 

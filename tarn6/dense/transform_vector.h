@@ -42,10 +42,10 @@ struct Form {
   // r of Q enters as one more term), with M_k/p rounded once.
   u64 mw[kPrimes + 1] = {};
   double mf[kPrimes + 1] = {};
-  recip R{};
 };
 
-void init(Form& f, i64 m, int radix, int primes, i64 p);
+// R: p's one-word record.
+void init(Form& f, i64 m, int radix, int primes, i64 p, const recip& R);
 // Words of one prime's roots beside its buffers (m: m/2 roots and m/2 quotients).
 inline i64 roots_words(i64 m) { return m; }
 void make_roots(Form& f, int k, u64* T);

@@ -45,7 +45,8 @@ int64_t powmod_scratch(int32_t dA, int32_t dF, const Modulus& M) {
     if (int64_t k = mul_scratch(dF, dF); k > step) step = k;
     if (top >= dF)
       if (int64_t k = KeptDivisor::reduce_scratch(top, dF); k > step) step = k;
-    need = step + (dF >= tuning::newton_reduction(vector_transforms()) ? KeptDivisor::scratch(dF, top, M) : 0);
+    need =
+        step + (dF >= tuning::newton_reduction(vector_transforms()) ? KeptDivisor::scratch(dF, top, M) : 0);
   }
   if (dA >= dF && dF >= 0)
     if (int64_t k = divide_scratch(dA, dF); k > need) need = k;

@@ -17,15 +17,20 @@ namespace {
 // F[0..k] := prod (x - m[i]) one factor at a time, from the top down so that
 // each word is read before it is overwritten. Every point passes through a
 // leaf, where it is reduced: polLambda64s takes any words.
+// F[0..i+1] := F[0..i] (x - m), r = -m mod p shifted; monic F.
+TARN6_INLINE void times_linear(i64* F, i32 i, u64 r, const Modulus& M) {
+  F[i + 1] = F[i];
+  for (i32 j = i; j >= 1; j--) F[j] = add_mod(F[j - 1], (i64)mul_preinv((u64)F[j], r, M.R), M.p);
+  F[0] = (i64)mul_preinv((u64)F[0], r, M.R);
+}
+// -m mod p, shifted by p's record, for any word m.
+TARN6_INLINE u64 negated_point(i64 m, const Modulus& M) {
+  return (u64)neg_mod(reduce_integer(m, M.p), M.p) << M.R.shift;
+}
+
 void leaf_product(const i64* m, i32 k, i64* F, const Modulus& M) {
-  const i64 p = M.p;
   F[0] = 1;
-  for (i32 i = 0; i < k; i++) {
-    const u64 r = (u64)neg_mod(reduce_integer(m[i], p), p) << M.R.shift;
-    F[i + 1] = F[i];
-    for (i32 j = i; j >= 1; j--) F[j] = add_mod(F[j - 1], (i64)mul_preinv((u64)F[j], r, M.R), p);
-    F[0] = (i64)mul_preinv((u64)F[0], r, M.R);
-  }
+  for (i32 i = 0; i < k; i++) times_linear(F, i, negated_point(m[i], M), M);
 }
 
 // leaf_product's F and, beside it, G[0..k-1] := sum_i w[i] F/(x - m[i]):
@@ -34,15 +39,13 @@ void leaf_fraction(const i64* m, const i64* w, i32 k, i64* F, i64* G, const Modu
   const i64 p = M.p;
   F[0] = 1;
   for (i32 i = 0; i < k; i++) {
-    const u64 r = (u64)neg_mod(reduce_integer(m[i], p), p) << M.R.shift, ws = (u64)w[i] << M.R.shift;
+    const u64 r = negated_point(m[i], M), ws = (u64)w[i] << M.R.shift;
     G[i] = i > 0 ? add_mod(G[i - 1], w[i], p) : w[i];  // F's leading word is 1
     for (i32 j = i - 1; j >= 1; j--)
-      G[j] = add_mod(add_mod(G[j - 1], (i64)mul_preinv((u64)G[j], r, M.R), p), (i64)mul_preinv((u64)F[j], ws, M.R),
-                     p);
+      G[j] = add_mod(add_mod(G[j - 1], (i64)mul_preinv((u64)G[j], r, M.R), p),
+                     (i64)mul_preinv((u64)F[j], ws, M.R), p);
     if (i > 0) G[0] = add_mod((i64)mul_preinv((u64)G[0], r, M.R), (i64)mul_preinv((u64)F[0], ws, M.R), p);
-    F[i + 1] = F[i];
-    for (i32 j = i; j >= 1; j--) F[j] = add_mod(F[j - 1], (i64)mul_preinv((u64)F[j], r, M.R), p);
-    F[0] = (i64)mul_preinv((u64)F[0], r, M.R);
+    times_linear(F, i, r, M);
   }
 }
 

@@ -20,10 +20,16 @@ constexpr int64_t kKaratsubaCrossover = tarn6::tuning::kKaratsuba;
 constexpr int64_t kKaratsubaSqrCrossover = tarn6::tuning::kKaratsubaSqr;
 constexpr int64_t kToom3Crossover = tarn6::tuning::kToom3;
 constexpr int64_t kToom3SqrCrossover = tarn6::tuning::kToom3Sqr;
-constexpr int64_t kNttCrossover = std::max(tarn6::tuning::transform(3, false), tarn6::tuning::transform(tarn6::kMaxTransformPrimes, true));
-constexpr int64_t kNttSqrCrossover = std::max(tarn6::tuning::transform_sqr(3, false), tarn6::tuning::transform_sqr(tarn6::kMaxTransformPrimes, true));
-constexpr int64_t kNttToom3Crossover = std::max(tarn6::tuning::transform_toom3(3, false), tarn6::tuning::transform_toom3(tarn6::kMaxTransformPrimes, true));
-constexpr int64_t kNttToom3SqrCrossover = std::max(tarn6::tuning::transform_toom3_sqr(3, false), tarn6::tuning::transform_toom3_sqr(tarn6::kMaxTransformPrimes, true));
+constexpr int64_t kNttCrossover =
+    std::max(tarn6::tuning::transform(3, false), tarn6::tuning::transform(tarn6::kMaxTransformPrimes, true));
+constexpr int64_t kNttSqrCrossover = std::max(tarn6::tuning::transform_sqr(3, false),
+                                              tarn6::tuning::transform_sqr(tarn6::kMaxTransformPrimes, true));
+constexpr int64_t kNttToom3Crossover =
+    std::max(tarn6::tuning::transform_toom3(3, false),
+             tarn6::tuning::transform_toom3(tarn6::kMaxTransformPrimes, true));
+constexpr int64_t kNttToom3SqrCrossover =
+    std::max(tarn6::tuning::transform_toom3_sqr(3, false),
+             tarn6::tuning::transform_toom3_sqr(tarn6::kMaxTransformPrimes, true));
 
 // A region of n words for the kernels.
 struct Region {

@@ -143,13 +143,21 @@ TEST(Transform, SquaresAndSumsMatchClassical) {
 // transform length the products reach here (static and extended roots), at
 // the primes where the counts of primes change and with all words p - 1.
 TEST(VectorEngine, ProductsMatchPortableAndClassical) {
-  if (!tarn6::vector_transforms_available()) GTEST_SKIP() << "no AVX2 and FMA here: the vector engine is not run";
+  if (!tarn6::vector_transforms_available())
+    GTEST_SKIP() << "no AVX2 and FMA here: the vector engine is not run";
   struct Restore {
     ~Restore() { tarn6::force_portable_transforms(false); }
   } restore;
   support::Rng rng(2111);
-  const int64_t moduli[] = {2, 3, 7, 101, 32749, 2147483647LL, 1125899906842597LL /* below 2^50 */,
-                            4611686018427387847LL /* below 2^62 */, P63};
+  const int64_t moduli[] = {2,
+                            3,
+                            7,
+                            101,
+                            32749,
+                            2147483647LL,
+                            1125899906842597LL /* below 2^50 */,
+                            4611686018427387847LL /* below 2^62 */,
+                            P63};
   auto product = [](const V& a, const V& b, int64_t p, bool forced, bool portable) {
     tarn6::force_portable_transforms(portable);
     const tarn6::Modulus M = tarn6::make_modulus(p);
@@ -166,9 +174,22 @@ TEST(VectorEngine, ProductsMatchPortableAndClassical) {
     return z;
   };
   for (int64_t p : moduli)
-    for (auto [nA, nB] : std::vector<std::pair<int64_t, int64_t>>{
-             {1, 1}, {9, 8}, {16, 1}, {17, 16}, {33, 32}, {100, 29}, {129, 128}, {257, 256}, {300, 301},
-             {769, 768}, {1025, 1024}, {1500, 37}, {2049, 2048}, {3073, 3072}, {4097, 4096}, {6000, 6001}}) {
+    for (auto [nA, nB] : std::vector<std::pair<int64_t, int64_t>>{{1, 1},
+                                                                  {9, 8},
+                                                                  {16, 1},
+                                                                  {17, 16},
+                                                                  {33, 32},
+                                                                  {100, 29},
+                                                                  {129, 128},
+                                                                  {257, 256},
+                                                                  {300, 301},
+                                                                  {769, 768},
+                                                                  {1025, 1024},
+                                                                  {1500, 37},
+                                                                  {2049, 2048},
+                                                                  {3073, 3072},
+                                                                  {4097, 4096},
+                                                                  {6000, 6001}}) {
       SCOPED_TRACE(testing::Message() << "p=" << p << " nA=" << nA << " nB=" << nB);
       for (int kind : {0, 1}) {
         const V a = fill(rng, nA, p, kind), b = fill(rng, nB, p, kind);
@@ -191,7 +212,8 @@ TEST(VectorEngine, ProductsMatchPortableAndClassical) {
 // In place (Z = A, Z = B) and with scratch too short for the transforms, the
 // vector engine's products give the classical words.
 TEST(VectorEngine, AliasedAndRefusedProducts) {
-  if (!tarn6::vector_transforms_available()) GTEST_SKIP() << "no AVX2 and FMA here: the vector engine is not run";
+  if (!tarn6::vector_transforms_available())
+    GTEST_SKIP() << "no AVX2 and FMA here: the vector engine is not run";
   tarn6::force_portable_transforms(false);
   support::Rng rng(2112);
   for (int64_t p : {(int64_t)2, (int64_t)2147483647LL, P63}) {
